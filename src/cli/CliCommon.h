@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+class TControllerConnection;
+class TController;
+
+// Exit codes of the command line.
+enum TExitCode {
+    exOk = 0,
+    exNotFound = 1, // nothing answers, port unusable, chain stopped
+    exUsage = 2,
+    exIncompatible = 3,
+    exPassword = 4,
+};
+
+struct TCliContext {
+    QCommandLineParser &args;
+    bool json = false;
+};
+
+void PrintLine(const QString &line);
+void PrintJson(const QJsonObject &object);
+// One clear line on stderr.
+void PrintError(const QString &message);
+
+// Quits the event loop on Ctrl-C / SIGTERM, so the port is closed cleanly.
+void InstallQuitOnSignals();
+
+// Opens the named port, or runs one discovery pass, and waits for the
+// controller's identification. Returns exOk with the core objects ready, or
+// prints the reason and returns the exit code.
+struct TLinkSession {
+    std::unique_ptr<TControllerConnection> link;
+    std::unique_ptr<TController> controller;
+    QString port;
+    QElapsedTimer clock;
+    ~TLinkSession();
+};
+int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs);
+
+// Human-readable reason a port could not be opened.
+QString DescribeOpenFailure(const QString &port, const QString &error);
+
+int CmdPorts(TCliContext &ctx);
+int CmdScan(TCliContext &ctx);
+int CmdIdentify(TCliContext &ctx);
+int CmdWatch(TCliContext &ctx);
+int CmdRead(TCliContext &ctx);
+int CmdWrite(TCliContext &ctx);

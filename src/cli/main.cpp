@@ -1,0 +1,104 @@
+// tessel: the suite's command line, on the same core objects as the window.
+#include "CliCommon.h"
+
+#include "i18n/Translation.h"
+#include "settings/ConfigFile.h"
+
+#include <QCoreApplication>
+#include <QCommandLineParser>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const char *kUsage = R"(usage: tessel [--lang en|pt|es] <command> [options]
+
+commands:
+  ports                              the ports discovery probes, in order
+  scan [--timeout-ms N] [--json]     one discovery pass; prints the port
+  identify [--port P] [--json]       open (or discover), identify, print
+  watch [--seconds N] [--json]       keep the link as the window does; one line per event
+  read --out FILE.par [--port P] [--json]
+                                     read the whole parameter set into a parameter file
+  write FILE.par [--port P] [--dry-run] [--password NNNNN] [--json]
+                                     send the blocks that differ from the controller, then check them
+)";
+
+int languageFromOption(const QString &value, bool &ok)
+{
+    ok = true;
+    if (value == QLatin1String("pt"))
+        return lgPortuguese;
+    if (value == QLatin1String("en"))
+        return lgEnglish;
+    if (value == QLatin1String("es"))
+        return lgSpanish;
+    ok = false;
+    return lgEnglish;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
+
+    QCommandLineParser args;
+    args.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    args.addOptions({
+        {QStringLiteral("lang"), QStringLiteral("language of messages"), QStringLiteral("en|pt|es")},
+        {QStringLiteral("json"), QStringLiteral("machine-readable output")},
+        {QStringLiteral("port"), QStringLiteral("serial port to use"), QStringLiteral("P")},
+        {QStringLiteral("timeout-ms"), QStringLiteral("discovery time-out"), QStringLiteral("N")},
+        {QStringLiteral("seconds"), QStringLiteral("run time of watch"), QStringLiteral("N")},
+        {QStringLiteral("out"), QStringLiteral("parameter file to write"), QStringLiteral("FILE")},
+        {QStringLiteral("dry-run"), QStringLiteral("say what would be written, write nothing")},
+        {QStringLiteral("password"), QStringLiteral("password of a protected controller"), QStringLiteral("NNNNN")},
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")},
+    });
+    if (!args.parse(app.arguments())) {
+        PrintError(args.errorText());
+        return exUsage;
+    }
+    const QStringList positional = args.positionalArguments();
+    if (args.isSet(QStringLiteral("help")) || positional.isEmpty()) {
+        std::fputs(kUsage, positional.isEmpty() && !args.isSet(QStringLiteral("help")) ? stderr : stdout);
+        return args.isSet(QStringLiteral("help")) ? exOk : exUsage;
+    }
+
+    // The language of the saved settings unless told otherwise; the command
+    // line never rewrites the user's settings.
+    int language = LanguageFromSetting(
+        config::ConfigFileExists()
+            ? config::ReadSetting(QString::fromLatin1(config::kLanguageKey), QStringLiteral("english"))
+            : QStringLiteral("english"));
+    if (args.isSet(QStringLiteral("lang"))) {
+        bool ok = false;
+        language = languageFromOption(args.value(QStringLiteral("lang")), ok);
+        if (!ok) {
+            PrintError(QStringLiteral("--lang takes en, pt or es"));
+            return exUsage;
+        }
+    }
+    SetCurrentLanguage(language);
+
+    const std::map<QString, std::function<int(TCliContext &)>> commands = {
+        {QStringLiteral("ports"), CmdPorts},
+        {QStringLiteral("scan"), CmdScan},
+        {QStringLiteral("identify"), CmdIdentify},
+        {QStringLiteral("watch"), CmdWatch},
+        {QStringLiteral("read"), CmdRead},
+        {QStringLiteral("write"), CmdWrite},
+    };
+    const auto it = commands.find(positional.first());
+    if (it == commands.end()) {
+        PrintError(QStringLiteral("unknown command '%1'").arg(positional.first()));
+        std::fputs(kUsage, stderr);
+        return exUsage;
+    }
+    TCliContext ctx{args, args.isSet(QStringLiteral("json"))};
+    return it->second(ctx);
+}

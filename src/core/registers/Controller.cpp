@@ -1,0 +1,248 @@
+#include "Controller.h"
+
+#include "RegisterText.h"
+#include "i18n/Translation.h"
+#include "link/ControllerConnection.h"
+
+#include <algorithm>
+
+TController::TController(TControllerConnection &link, QObject *parent)
+    : QObject(parent), m_link(link)
+{
+    ModbusMaster *m = link.ModbusClient1();
+    connect(m, &ModbusMaster::holdingRegistersRead, this,
+            &TController::ModbusClient1HoldingRegistersRead);
+    connect(m, &ModbusMaster::multipleRegistersWrite, this,
+            &TController::ModbusClient1MultipleRegistersWrite);
+    connect(m, &ModbusMaster::singleRegisterWrite, this,
+            [this](const TTransactionInfo &info, quint16, quint16) { OnAnyCompletion(info); });
+    connect(&link, &TControllerConnection::resetToDisconnected, this, &TController::OnLinkReset);
+    connect(&link, &TControllerConnection::lost, this, [this] { FRequestPWD = false; });
+    connect(&link, &TControllerConnection::rawTrafficStarted, &Timer1, &QTimer::stop);
+
+    Timer1.setInterval(kChangeTickMs);
+    connect(&Timer1, &QTimer::timeout, this, &TController::Timer1Timer);
+    Timer1.start();
+    m_readDelay.setSingleShot(true);
+    m_readDelay.setInterval(kReadDelayMs);
+    connect(&m_readDelay, &QTimer::timeout, this, &TController::StartParameterChain);
+}
+
+ModbusMaster &TController::master() const
+{
+    return *m_link.ModbusClient1();
+}
+
+bool TController::Active() const
+{
+    return m_link.Active();
+}
+
+void TController::OnLinkReset()
+{
+    fromModule = false;
+    oldFW = true;
+    sendEnabled = false;
+    m_identPending.clear();
+    m_chainId = 0;
+    m_sendId = 0;
+    m_readDelay.stop();
+    m_rawReads.clear();
+    Timer1.start();
+    if (!device_id.isEmpty()) {
+        device_id.clear();
+        emit deviceIdChanged(device_id);
+    }
+}
+
+void TController::SendLanguage()
+{
+    if (Active())
+        master().WriteSingleRegister(kCommandRegister, quint16(kLanguageCommand + CurrentLanguage()));
+}
+
+void TController::NoteIdentificationRequest(quint32 id)
+{
+    if (id)
+        m_identPending << id;
+}
+
+void TController::OnAnyCompletion(const TTransactionInfo &info)
+{
+    if (m_identPending.removeOne(info.ID) && m_identPending.isEmpty())
+        emit identificationComplete();
+}
+
+void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info, quint16 start,
+                                                    quint16 count, const TRegisterValues &values)
+{
+    const bool normal = info.Reply == srNormalReply && values.size() == count;
+    if (const auto raw = m_rawReads.find(info.ID); raw != m_rawReads.end()) {
+        const auto done = raw.value();
+        m_rawReads.erase(raw);
+        done(normal, normal ? values : TRegisterValues{});
+        return;
+    }
+    if (!normal) {
+        // No retry: the chain that waited for this reply stops where it is.
+        if (info.ID == m_chainId)
+            StopChain(start, QString::fromLatin1(ServerReplyName(info.Reply)));
+        OnAnyCompletion(info);
+        return;
+    }
+    if (info.ID == m_chainId)
+        m_chainId = 0;
+
+    const auto into = [&](auto &array, int first, int n) {
+        std::copy_n(values.cbegin(), std::min<qsizetype>(values.size(), n), array.begin() + first);
+    };
+    switch (start) {
+    case TControllerConnection::kIdentStart:
+        OnIdentification(values);
+        break;
+    case kDeviceIdStart:
+        device_id = DecodeRegisterText(values);
+        oldFW = false;
+        emit deviceIdChanged(device_id);
+        break;
+    case kNominalStart:
+        // Parameters 80..89 for the monitoring screen; oldPar stays as it is.
+        into(Parametro, 80, kNominalCount);
+        break;
+    case kOptionsStart:
+        into(vr8, 0, kOptionsCount);
+        break;
+    case kParamStart1:
+        emit parameterReadStarted();
+        into(Parametro, 1, kParamCount);
+        into(oldPar, 1, kParamCount);
+        ChainRequest(kParamStart2, kParamCount);
+        break;
+    case kParamStart2:
+        into(Parametro, 71, kParamCount);
+        into(oldPar, 71, kParamCount);
+        ChainRequest(kMinStart, store::kLimits);
+        break;
+    case kMinStart:
+        into(minVal, 1, store::kLimits);
+        ChainRequest(kMaxStart, store::kLimits);
+        break;
+    case kMaxStart:
+        into(maxVal, 1, store::kLimits);
+        ChainRequest(kCurveStart, kCurveCount);
+        break;
+    case kCurveStart:
+        into(anCurve, 0, kCurveCount);
+        EAUX_max = SAUX_max = Mot_max = 0;
+        ChainRequest(kInputNames, 15);
+        break;
+    case store::kCalendarStart:
+        OnCalendarReply(values);
+        break;
+    case kEngineTypeStart:
+        m_link.pacSize = kLiveCount;
+        tipoMotor = values.value(0);
+        if (Active())
+            master().ReadHoldingRegisters(TControllerConnection::kLiveStart, kLiveCount);
+        emit monitoringStarted(tipoMotor);
+        break;
+    case TControllerConnection::kLiveStart:
+        m_link.lendo = true;
+        into(Registro, 0, std::min<int>(count, int(Registro.size())));
+        emit liveDataRead();
+        break;
+    default:
+        if ((start >= kInputNames && start < kInputNames + kInputNamesRouted) ||
+            (start >= kOutputNames && start < kOutputNames + kOutputNamesRouted) ||
+            (start >= kEngineNames && start < kEngineNames + kEngineNamesRouted))
+            OnNameReply(start, values);
+        else if (!DispatchFeatureBlock(start, values)) {
+            OnAnyCompletion(info);
+            return; // a start nobody reads: ignored
+        }
+        break;
+    }
+    emit blockRead(start, values);
+    OnAnyCompletion(info);
+}
+
+bool TController::DispatchFeatureBlock(quint16 start, const TRegisterValues &values)
+{
+    const auto word32 = [&] { return (quint32(values.value(0)) << 16) | values.value(1); };
+    if (start >= 18000 && start <= 18099) {
+        std::copy_n(values.cbegin(), std::min<qsizetype>(values.size(), qsizetype(RaioX.size())),
+                    RaioX.begin());
+    } else if (start >= 7000 && start <= 7100) {
+        if (start - 7000 < int(wfLog.size()))
+            wfLog[size_t(start - 7000)] = word32();
+    } else if (start == 7102) {
+        headerWF = {values.value(0), values.value(1)};
+    } else if (start >= 8000 && start <= 8200) {
+        if (start - 8000 < int(eventLog.size()))
+            eventLog[size_t(start - 8000)] = word32();
+    } else if (start == 8202) {
+        headerEvents = {values.value(0), values.value(1)};
+    } else {
+        // Display texts, SNMP and network settings: each chains to the next block.
+        static const QHash<quint16, QPair<quint16, quint16>> next = {
+            {3400, {3416, 16}}, {3416, {0, 0}},    {3240, {32109, 5}},
+            {32109, {3270, 15}}, {3270, {3285, 15}}, {3285, {0, 0}}, {32100, {0, 0}},
+        };
+        const auto it = next.find(start);
+        if (it == next.end())
+            return false;
+        if (it->first && Active())
+            master().ReadHoldingRegisters(it->first, it->second);
+    }
+    featureBlocks.insert(start, values);
+    return true;
+}
+
+void TController::OnIdentification(const TRegisterValues &values)
+{
+    // 1. The block itself.
+    oldFW = true;
+    std::fill(Hold.begin(), Hold.end(), 0);
+    std::copy_n(values.cbegin(), std::min<qsizetype>(values.size(), hold::kCount), Hold.begin());
+    FisEngineRunning = false;
+    FRequestPWD = Hold[hold::kPassword] != 0;
+
+    // 2. The display follows the suite's language.
+    m_identPending.clear();
+    SendLanguage();
+
+    // 3. The link knows who it talks to.
+    moduloAberto = 0;
+    senhaOk = false;
+    m_link.SetIdentified(ModuleIdentity(Hold.data()));
+
+    // 4. Model, pages and identification line (requests 37000 for the dark variant).
+    IdentifyModel();
+
+    // 5, 6. Device identifier, then nominal parameters for the monitoring screen.
+    if (Active()) {
+        NoteIdentificationRequest(master().ReadHoldingRegisters(kDeviceIdStart, kDeviceIdCount));
+        NoteIdentificationRequest(master().ReadHoldingRegisters(kNominalStart, kNominalCount));
+    }
+
+    // 7. A controller that knows the current loader.
+    if (Hold[hold::kUpdateCode] != 0)
+        oldFW = false;
+
+    emit identified();
+    if (m_identPending.isEmpty())
+        emit identificationComplete();
+}
+
+void TController::IdentifyModel()
+{
+    identity = ::IdentifyModel(Hold.data(), identity, features);
+    if (identity.blackModel && Active())
+        master().ReadHoldingRegisters(kOptionsStart, kOptionsCount);
+    if (device_id.isEmpty()) {
+        device_id = FallbackDeviceId(Hold.data(), identity.hwVersion);
+        emit deviceIdChanged(device_id);
+    }
+    idLine = IdentificationLine(identity.contrModel, Hold.data());
+    emit identityChanged();
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "Identification.h"
+#include "ParameterStore.h"
+#include "link/ModbusTypes.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class TControllerConnection;
+class ModbusMaster;
+
+// How a parameter read went on.
+enum class TReadOutcome {
+    Started,          // the read chain runs
+    Reloaded,         // nothing changed since the last read: only the loaded step ran
+    PasswordRequired, // the controller asks for its password first
+    NoLink,           // nothing to read from
+};
+
+enum class TFileOutcome { Opened, PasswordRequired, Failed };
+
+struct TParameterFileData;
+
+// Everything the suite knows about the connected controller and the data in
+// the parameter store: the register copies, the identification, the reply
+// dispatcher that routes every read reply by its start register, the read
+// chains, change detection and the ordered send of the changed blocks.
+class TController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kCommandRegister = 19108;
+    static constexpr quint16 kLanguageCommand = 2200;
+    static constexpr quint16 kDeviceIdStart = 3301;
+    static constexpr quint16 kDeviceIdCount = 10;
+    static constexpr quint16 kNominalStart = 5080;
+    static constexpr quint16 kNominalCount = 10;
+    static constexpr quint16 kOptionsStart = 37000;
+    static constexpr quint16 kOptionsCount = 20;
+    static constexpr quint16 kParamStart1 = 5001;
+    static constexpr quint16 kParamStart2 = 5071;
+    static constexpr quint16 kParamCount = 70;
+    static constexpr quint16 kMinStart = 1201;
+    static constexpr quint16 kMaxStart = 2201;
+    static constexpr quint16 kCurveStart = 4000;
+    static constexpr quint16 kCurveCount = 75;
+    static constexpr quint16 kInputNames = 3001;
+    static constexpr quint16 kOutputNames = 3101;
+    static constexpr quint16 kEngineNames = 3201;
+    static constexpr quint16 kEngineTypeStart = 5029;
+    static constexpr quint16 kLiveCount = 77;
+    static constexpr int kReadDelayMs = 200;
+    static constexpr int kChangeTickMs = 1000;
+    // Names the dispatcher routes per list (3001..3020, 3101..3120, 3201..3239).
+    static constexpr int kInputNamesRouted = 20;
+    static constexpr int kOutputNamesRouted = 20;
+    static constexpr int kEngineNamesRouted = 39;
+
+    explicit TController(TControllerConnection &link, QObject *parent = nullptr);
+
+    TControllerConnection &link() const { return m_link; }
+    ModbusMaster &master() const;
+    bool Active() const;
+
+    // Register copies (element k of Parametro is register 5000 + k).
+    std::array<quint16, hold::kSize> Hold{};
+    std::array<quint16, 251> Parametro{};
+    std::array<quint16, 251> oldPar{};
+    std::array<quint16, 251> minVal{};
+    std::array<quint16, 251> maxVal{};
+    std::array<quint16, 251> Registro{};
+    std::array<quint16, 75> anCurve{};
+    std::array<quint16, 17> feriado{};
+    std::array<quint16, 17> oldFer{};
+    std::array<quint16, 20> RaioX{};
+    std::array<quint16, 20> vr8{};
+    std::array<quint16, 2> headerWF{};
+    std::array<quint32, 100> wfLog{};
+    std::array<quint16, 2> headerEvents{};
+    std::array<quint32, 200> eventLog{};
+    THolidayMonths months;
+    // Blocks decoded by the feature pages, as last read, by start register.
+    QHash<quint16, TRegisterValues> featureBlocks;
+
+    // Name lists: aux-input functions, aux-output functions, engine types.
+    std::array<QString, 31> StringEA;
+    std::array<QString, 31> StringSA;
+    std::array<QString, 51> StringMot;
+    int EAUX_max = 0;
+    int SAUX_max = 0;
+    int Mot_max = 0;
+    quint16 tipoMotor = 0;
+
+    // Parameter store state.
+    TPendingBlocks pendingBlocks;
+    bool changed = false;
+    bool editEnabled = true;
+    bool loaded = false;
+    bool entrandoSenha = false;
+    int _start = 0;
+    int _end = 0;
+    // The window shows the parameter screen (the send button follows it).
+    bool parameterPageShown = false;
+    bool sendEnabled = false;
+    QTimer Timer1;
+
+    // Identification.
+    TIdentity identity;
+    TFeatureSet features;
+    QString device_id;
+    QString idLine;
+    bool oldFW = true;
+    bool FRequestPWD = false;
+    bool senhaOk = false;
+    bool FisEngineRunning = false;
+    quint32 moduloAberto = 0;
+    bool fromModule = false;
+
+    QString contrModel() const { return identity.contrModel; }
+    bool blackModel() const { return identity.blackModel; }
+
+    // Model, pages, pictures and identification line from the current Hold
+    // (after an identification read, a parameter file, a language change).
+    void IdentifyModel();
+
+    // The language command the controller's display follows.
+    void SendLanguage();
+
+    // Read all parameters: edit mode (the header button), view mode
+    // ("Entrar sem senha"), or the short form of the side menu.
+    TReadOutcome ReadAll();
+    TReadOutcome ReadAllViewMode();
+    void ReadAllSideMenu();
+    // Re-runs the end of a complete read: calendar, selection map, flags.
+    void LoadedStep();
+
+    // Change detection, once a second.
+    void Timer1Timer();
+    // Entries enabled only while the store belongs to the connected controller.
+    void ApplyTreeEnables();
+
+    // Writes the changed blocks in order; false (and sendIncompatible) when
+    // the store belongs to another model or variant.
+    bool SendAll();
+    bool sending() const { return m_sendId != 0; }
+
+    // The password of a protected controller, typed by the user.
+    bool UnlockWithPassword(const QString &digits);
+
+    // Monitoring start: engine type, then the live block every tick.
+    void StartMonitoring();
+
+    // Parameter files.
+    TFileOutcome OpenParameterFile(const QString &path, QString *error = nullptr);
+    void ApplyParameterFile(const TParameterFileData &data);
+    bool SaveParameterFile(const QString &chosenName, QString *writtenPath = nullptr,
+                           QString *error = nullptr) const;
+
+    // A read that bypasses the dispatcher: the values go to the callback only
+    // (ok false when the reply was not normal). Returns 0 when not sent.
+    quint32 ReadBlockRaw(quint16 start, quint16 count,
+                         std::function<void(bool ok, const TRegisterValues &values)> done);
+
+signals:
+    // The identification reply was handled (the controller is identified).
+    void identified();
+    // The requests the identification reply started have all completed,
+    // answered or not: the device identifier is final.
+    void identificationComplete();
+    void identityChanged();
+    void deviceIdChanged(const QString &deviceId);
+    // Every normal read reply, after the dispatcher stored it.
+    void blockRead(quint16 start, const TRegisterValues &values);
+
+    // The parameter read: the first block arrived (the progress bar runs),
+    // the chain stopped on a failed reply, or the store is complete.
+    void parameterReadStarted();
+    void parameterChainStopped(quint16 start, const QString &reason);
+    void parametersLoaded();
+    // 1: the parameter read, 7: opening a parameter file.
+    void passwordRequired(int origin);
+    void calendarRead();
+    void changesDetected(bool changed, bool sendEnabled);
+    void treeEnablesChanged();
+    // The send chain.
+    void sendIncompatible();
+    void blockWritten(int block, quint16 start, int count);
+    void sendFailed(quint16 start, const QString &reason);
+    void sendFinished();
+    void monitoringStarted(quint16 engineType);
+    void liveDataRead();
+    // A parameter file replaced the store.
+    void parameterFileOpened();
+
+private:
+    void ModbusClient1HoldingRegistersRead(const TTransactionInfo &info, quint16 start,
+                                           quint16 count, const TRegisterValues &values);
+    void ModbusClient1MultipleRegistersWrite(const TTransactionInfo &info, quint16 start,
+                                             quint16 count, const TRegisterValues &values);
+    void OnIdentification(const TRegisterValues &values);
+    void NoteIdentificationRequest(quint32 id);
+    void OnAnyCompletion(const TTransactionInfo &info);
+    void OnLinkReset();
+
+    // Read chain.
+    void StartParameterChain();
+    void ChainRequest(quint16 start, quint16 count);
+    void StopChain(quint16 start, const QString &reason);
+    void OnNameReply(quint16 start, const TRegisterValues &values);
+    void OnCalendarReply(const TRegisterValues &values);
+    bool DispatchFeatureBlock(quint16 start, const TRegisterValues &values);
+
+    // Send chain.
+    void StartBlockAfter(int block);
+    void StartBlock(const TSendBlock &block);
+
+    TControllerConnection &m_link;
+    QList<quint32> m_identPending;
+    quint32 m_chainId = 0;
+    quint16 m_chainStart = 0;
+    QTimer m_readDelay;
+    quint32 m_sendId = 0;
+    TRegisterValues m_sent;
+    QHash<quint32, std::function<void(bool, const TRegisterValues &)>> m_rawReads;
+};

@@ -1,0 +1,68 @@
+// Opening and saving the parameter store as a ".par" file.
+#include "Controller.h"
+
+#include "ParameterFile.h"
+#include "link/ControllerConnection.h"
+
+TFileOutcome TController::OpenParameterFile(const QString &path, QString *error)
+{
+    if (FRequestPWD && !senhaOk) {
+        emit passwordRequired(7);
+        return TFileOutcome::PasswordRequired;
+    }
+    TParameterFileData data;
+    if (!ReadParameterFile(path, data, error))
+        return TFileOutcome::Failed;
+    ApplyParameterFile(data);
+    return TFileOutcome::Opened;
+}
+
+void TController::ApplyParameterFile(const TParameterFileData &data)
+{
+    // The connected controller's password word is not the file's.
+    const quint16 password = Hold[hold::kPassword];
+    std::copy(data.Hold.cbegin(), data.Hold.cend(), Hold.begin());
+    moduloAberto = ModuleIdentity(Hold.data());
+    IdentifyModel();
+    Hold[hold::kPassword] = password;
+
+    editEnabled = true;
+    for (int k = 1; k <= store::kParameters; ++k) {
+        minVal[size_t(k)] = data.minVal[size_t(k)];
+        maxVal[size_t(k)] = data.maxVal[size_t(k)];
+        Parametro[size_t(k)] = data.Parametro[size_t(k)];
+        oldPar[size_t(k)] = 0;
+    }
+    const auto names = [](auto &array, const QStringList &list) {
+        for (int j = 0; j < list.size() && j < int(array.size()); ++j)
+            array[size_t(j)] = list[j];
+    };
+    names(StringEA, data.StringEA);
+    names(StringSA, data.StringSA);
+    names(StringMot, data.StringMot);
+
+    loaded = true;
+    sendEnabled = false;
+    m_link.lendo = false;
+    emit parameterFileOpened();
+}
+
+bool TController::SaveParameterFile(const QString &chosenName, QString *writtenPath,
+                                    QString *error) const
+{
+    TParameterFileData d;
+    std::copy_n(Hold.cbegin(), d.Hold.size(), d.Hold.begin());
+    d.minVal = minVal;
+    d.maxVal = maxVal;
+    d.Parametro = Parametro;
+    for (const QString &s : StringEA)
+        d.StringEA << s;
+    for (const QString &s : StringSA)
+        d.StringSA << s;
+    for (const QString &s : StringMot)
+        d.StringMot << s;
+    const QString path = ParameterFileName(chosenName);
+    if (writtenPath)
+        *writtenPath = path;
+    return WriteParameterFile(path, d, error);
+}

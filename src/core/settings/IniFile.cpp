@@ -1,0 +1,148 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+// Bytes as they stand: the files are Latin-1, not UTF-8.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <list>
+
+struct TIniFile::Impl {
+    // Single-byte, case-insensitive, one value per key.
+    CSimpleIniA ini{false, false, false};
+};
+
+namespace {
+
+QByteArray latin1(const QString &s)
+{
+    return s.toLatin1();
+}
+
+template <typename List>
+void sortByFileOrder(List &list)
+{
+    list.sort(CSimpleIniA::Entry::LoadOrder());
+}
+
+} // namespace
+
+TIniFile::TIniFile() : d(std::make_unique<Impl>()) {}
+
+TIniFile::TIniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path) {}
+
+TIniFile::~TIniFile() = default;
+
+bool TIniFile::Load(QString *error)
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->ini.Reset();
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return LoadData(file.readAll(), error);
+}
+
+bool TIniFile::LoadData(const QByteArray &bytes, QString *error)
+{
+    d->ini.Reset();
+    if (bytes.contains('\0')) {
+        if (error)
+            *error = QStringLiteral("not a text file");
+        return false;
+    }
+    const SI_Error rc = d->ini.LoadData(bytes.constData(), size_t(bytes.size()));
+    if (rc < 0) {
+        if (error)
+            *error = QStringLiteral("not an INI file");
+        return false;
+    }
+    return true;
+}
+
+bool TIniFile::HasKey(const QString &section, const QString &key) const
+{
+    return d->ini.GetValue(latin1(section).constData(), latin1(key).constData(), nullptr) != nullptr;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key,
+                             const QString &defaultValue) const
+{
+    const char *v = d->ini.GetValue(latin1(section).constData(), latin1(key).constData(), nullptr);
+    return v ? QString::fromLatin1(v) : defaultValue;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    d->ini.SetValue(latin1(section).constData(), latin1(key).constData(),
+                    latin1(value).constData());
+}
+
+QStringList TIniFile::Sections() const
+{
+    CSimpleIniA::TNamesDepend names;
+    d->ini.GetAllSections(names);
+    sortByFileOrder(names);
+    QStringList out;
+    for (const auto &n : names)
+        out << QString::fromLatin1(n.pItem);
+    return out;
+}
+
+QStringList TIniFile::Keys(const QString &section) const
+{
+    CSimpleIniA::TNamesDepend names;
+    d->ini.GetAllKeys(latin1(section).constData(), names);
+    sortByFileOrder(names);
+    QStringList out;
+    for (const auto &n : names)
+        out << QString::fromLatin1(n.pItem);
+    return out;
+}
+
+QByteArray TIniFile::ToBytes() const
+{
+    // Written by hand rather than by the library so the bytes are exactly
+    // the field's: "key=value", CRLF, one blank line between sections.
+    QByteArray out;
+    CSimpleIniA::TNamesDepend sections;
+    d->ini.GetAllSections(sections);
+    sortByFileOrder(sections);
+    bool first = true;
+    for (const auto &section : sections) {
+        if (!first)
+            out += "\r\n";
+        first = false;
+        if (*section.pItem)
+            out += QByteArray("[") + section.pItem + "]\r\n";
+        CSimpleIniA::TNamesDepend keys;
+        d->ini.GetAllKeys(section.pItem, keys);
+        sortByFileOrder(keys);
+        for (const auto &key : keys) {
+            const char *v = d->ini.GetValue(section.pItem, key.pItem, "");
+            out += QByteArray(key.pItem) + "=" + v + "\r\n";
+        }
+    }
+    return out;
+}
+
+bool TIniFile::Save(QString *error) const
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = ToBytes();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Responder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tessel::sim {
+
+struct LineConfig {
+    std::string link;         // symlink to the client side, if any
+    std::string recordPath;   // JSON lines of every request, if any
+    bool verbose = false;
+    unsigned wireBaud = 0;    // 0: as fast as the pseudo-terminal goes
+    unsigned delayMs = 0;
+};
+
+// The controller's serial port: a pseudo-terminal whose client side the suite opens
+// and closes as often as it likes. The server keeps its own handle on the client
+// side so that the line never hangs up between sessions.
+class PtyServer {
+public:
+    PtyServer(Responder& responder, LineConfig config);
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    bool open(std::string& error);
+    // The path clients should open: the link if one was asked for.
+    const std::string& clientPath() const { return config_.link.empty() ? slavePath_ : config_.link; }
+    // Serves until SIGTERM or SIGINT; SIGUSR1 toggles silence.
+    int run();
+
+    // Blocks the signals the loop waits for; call before any other thread exists.
+    static void prepareSignals();
+
+private:
+    void readAvailable();
+    void serveRawSession();
+    std::optional<std::int64_t> wakeDeadline() const;
+    // Wire time of `bytes` on the simulated line; 0 when unpaced.
+    std::int64_t wire(std::size_t bytes) const;
+    std::int64_t quietNs() const;
+    void deliver(const Exchange& exchange, std::int64_t requestEnd);
+    void writeAll(const std::uint8_t* data, std::size_t n);
+    void record(const Request& request);
+    void log(const Exchange& exchange);
+
+    Responder& responder_;
+    LineConfig config_;
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    bool linked_ = false;
+    std::FILE* recordFile_ = nullptr;
+    // Monotonic nanoseconds. The simulated wire carries bytes one after the other:
+    // what was read at t has arrived once the wire has carried it, from t or from the
+    // end of what came before, whichever is later.
+    std::int64_t inboundEnd_ = 0;
+    std::int64_t repliedUntil_ = 0;
+    std::int64_t started_ = 0;
+};
+
+} // namespace tessel::sim
