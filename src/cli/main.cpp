@@ -71,10 +71,7 @@ int main(int argc, char *argv[])
 
     // The language of the saved settings unless told otherwise; the command
     // line never rewrites the user's settings.
-    int language = LanguageFromSetting(
-        config::ConfigFileExists()
-            ? config::ReadSetting(QString::fromLatin1(config::kLanguageKey), QStringLiteral("english"))
-            : QStringLiteral("english"));
+    int language = config::SavedLanguage();
     if (args.isSet(QStringLiteral("lang"))) {
         bool ok = false;
         language = languageFromOption(args.value(QStringLiteral("lang")), ok);

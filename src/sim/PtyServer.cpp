@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,19 +18,8 @@ namespace tessel::sim {
 
 namespace {
 
-volatile std::sig_atomic_t gStop = 0;
-volatile std::sig_atomic_t gToggles = 0;
-
 constexpr std::int64_t kQuietNs = 20'000'000;  // a partial frame older than this never completes
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
-
-void onSignal(int sig)
-{
-    if (sig == SIGUSR1)
-        gToggles = gToggles + 1;
-    else
-        gStop = 1;
-}
 
 std::int64_t nowNs()
 {
@@ -60,11 +50,6 @@ sigset_t ourSignals()
 
 void PtyServer::prepareSignals()
 {
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kSignals)
-        sigaction(s, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     const sigset_t set = ourSignals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
@@ -83,6 +68,8 @@ PtyServer::~PtyServer()
     }
     if (recordFile_)
         std::fclose(recordFile_);
+    if (signals_ >= 0)
+        close(signals_);
     if (slave_ >= 0)
         close(slave_);
     if (master_ >= 0)
@@ -91,6 +78,15 @@ PtyServer::~PtyServer()
 
 bool PtyServer::open(std::string& error)
 {
+    // Blocked signals are read from a descriptor polled with the line, so that one
+    // sent before a request is always seen before that request is read.
+    const sigset_t set = ourSignals();
+    signals_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signals_ < 0) {
+        error = std::string("cannot watch signals: ") + std::strerror(errno);
+        return false;
+    }
+
     // Raw from the start: nothing may be echoed back before a client configures the port.
     termios raw{};
     cfmakeraw(&raw);
@@ -127,7 +123,7 @@ bool PtyServer::open(std::string& error)
             return false;
         }
     }
-    if (recordFile_ || config_.verbose)
+    if (recordFile_)
         responder_.setRecorder([this](const Request& r) { record(r); });
     started_ = nowNs();
     responder_.setClock([this] { return double(nowNs() - started_) / 1e9; });
@@ -136,35 +132,28 @@ bool PtyServer::open(std::string& error)
 
 int PtyServer::run()
 {
-    sigset_t waitMask;
-    sigprocmask(SIG_SETMASK, nullptr, &waitMask);
-    for (int s : kSignals)
-        sigdelset(&waitMask, s);  // delivered only while waiting, so no wake-up is lost
-
-    std::sig_atomic_t togglesSeen = 0;
-    while (!gStop) {
-        for (; togglesSeen != gToggles; ++togglesSeen) {
-            responder_.faults().toggleSilence();
-            if (config_.verbose)
-                std::fprintf(stderr, "tessel-sim: %s\n", responder_.faults().silenced() ? "silenced" : "answering again");
-        }
+    while (!stopping_) {
         timespec timeout{};
         timespec* wait = nullptr;
         if (const auto deadline = wakeDeadline()) {
             timeout = fromNs(std::max<std::int64_t>(0, *deadline - nowNs()));
             wait = &timeout;
         }
-        pollfd pfd{master_, POLLIN, 0};
-        const int n = ppoll(&pfd, 1, wait, &waitMask);
+        pollfd fds[] = {{signals_, POLLIN, 0}, {master_, POLLIN, 0}};
+        const int n = ppoll(fds, 2, wait, nullptr);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             std::fprintf(stderr, "tessel-sim: poll failed: %s\n", std::strerror(errno));
             return 1;
         }
-        if (pfd.revents & POLLIN) {
-            readAvailable();
-        } else if (n > 0) {
+        if (fds[0].revents & POLLIN) {
+            takeSignals();
+            continue;  // signals first: the line is read on the next turn
+        }
+        if (fds[1].revents & POLLIN) {
+            readOnce();
+        } else if (fds[1].revents) {
             // Hang-up cannot happen while we hold the client side; do not spin if it does.
             const timespec pause{0, 1'000'000};
             nanosleep(&pause, nullptr);
@@ -180,6 +169,20 @@ int PtyServer::run()
     return 0;
 }
 
+void PtyServer::takeSignals()
+{
+    signalfd_siginfo info{};
+    while (read(signals_, &info, sizeof info) == ssize_t(sizeof info)) {
+        if (info.ssi_signo != SIGUSR1) {
+            stopping_ = true;
+            continue;
+        }
+        responder_.faults().toggleSilence();
+        if (config_.verbose)
+            std::fprintf(stderr, "tessel-sim: %s\n", responder_.faults().silenced() ? "silenced" : "answering again");
+    }
+}
+
 std::optional<std::int64_t> PtyServer::wakeDeadline() const
 {
     if (responder_.hasPartialFrame())
@@ -190,7 +193,7 @@ std::optional<std::int64_t> PtyServer::wakeDeadline() const
 }
 
 // Raw-protocol handlers (firmware loaders, logo upload) hold the line through the
-// responder's raw session: what they receive is served by readAvailable like any
+// responder's raw session: what they receive is served by readOnce like any
 // request; here they get the quiet line, for time-outs and for speaking first.
 void PtyServer::serveRawSession()
 {
@@ -211,28 +214,26 @@ std::int64_t PtyServer::quietNs() const
     return std::max(kQuietNs, wire(4));
 }
 
-void PtyServer::readAvailable()
+void PtyServer::readOnce()
 {
     std::uint8_t buf[4096];
-    for (;;) {
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0)
-            return;
-        inboundEnd_ = std::max(nowNs(), inboundEnd_) + wire(static_cast<std::size_t>(n));
-        const std::size_t droppedBefore = responder_.droppedBytes();
-        const auto exchanges = responder_.receive(std::span(buf, static_cast<std::size_t>(n)));
-        if (config_.verbose && responder_.droppedBytes() != droppedBefore)
-            std::fprintf(stderr, "tessel-sim: skipped %zu bytes of noise\n", responder_.droppedBytes() - droppedBefore);
-        // A request of this chunk ended on the wire before the requests that follow it.
-        std::size_t after = 0;
-        for (const Exchange& e : exchanges)
-            after += e.requestBytes;
-        for (const Exchange& e : exchanges) {
-            after -= e.requestBytes;
-            if (config_.verbose)
-                log(e);
-            deliver(e, inboundEnd_ - wire(after));
-        }
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0)
+        return;
+    inboundEnd_ = std::max(nowNs(), inboundEnd_) + wire(static_cast<std::size_t>(n));
+    const std::size_t droppedBefore = responder_.droppedBytes();
+    const auto exchanges = responder_.receive(std::span(buf, static_cast<std::size_t>(n)));
+    if (config_.verbose && responder_.droppedBytes() != droppedBefore)
+        std::fprintf(stderr, "tessel-sim: skipped %zu bytes of noise\n", responder_.droppedBytes() - droppedBefore);
+    // A request of this chunk ended on the wire before the requests that follow it.
+    std::size_t after = 0;
+    for (const Exchange& e : exchanges)
+        after += e.requestBytes;
+    for (const Exchange& e : exchanges) {
+        after -= e.requestBytes;
+        if (config_.verbose)
+            log(e);
+        deliver(e, inboundEnd_ - wire(after));
     }
 }
 

@@ -30,14 +30,15 @@ public:
     bool open(std::string& error);
     // The path clients should open: the link if one was asked for.
     const std::string& clientPath() const { return config_.link.empty() ? slavePath_ : config_.link; }
-    // Serves until SIGTERM or SIGINT; SIGUSR1 toggles silence.
+    // Serves until SIGTERM, SIGINT or SIGHUP; SIGUSR1 toggles silence.
     int run();
 
-    // Blocks the signals the loop waits for; call before any other thread exists.
+    // Blocks the signals the loop takes; call before any other thread exists.
     static void prepareSignals();
 
 private:
-    void readAvailable();
+    void readOnce();
+    void takeSignals();
     void serveRawSession();
     std::optional<std::int64_t> wakeDeadline() const;
     // Wire time of `bytes` on the simulated line; 0 when unpaced.
@@ -50,6 +51,8 @@ private:
 
     Responder& responder_;
     LineConfig config_;
+    int signals_ = -1;
+    bool stopping_ = false;
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
@@ -58,8 +61,8 @@ private:
     // Monotonic nanoseconds. The simulated wire carries bytes one after the other:
     // what was read at t has arrived once the wire has carried it, from t or from the
     // end of what came before, whichever is later.
-    std::int64_t inboundEnd_ = 0;
-    std::int64_t repliedUntil_ = 0;
+    std::int64_t inboundEnd_ = 0;    // the last bytes read are all in
+    std::int64_t repliedUntil_ = 0;  // the last reply is all out
     std::int64_t started_ = 0;
 };
 

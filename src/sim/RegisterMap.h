@@ -58,8 +58,8 @@ public:
     std::optional<std::uint16_t> pendingPasswordCheck() const { return pendingPassword_; }
     // The display lines that "restore the default screen" brings back.
     void setFactoryDisplay(std::vector<std::uint16_t> words) { factoryDisplay_ = std::move(words); }
-    // Called after every accepted write to a command register; later raw-transfer
-    // modes (firmware loaders, logo upload) start from here.
+    // Called after every accepted write to a command register, once it has taken
+    // effect. (Raw transfers take the line over through the responder instead.)
     void setCommandHook(CommandHook hook) { commandHook_ = std::move(hook); }
 
 private:

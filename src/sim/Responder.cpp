@@ -68,7 +68,8 @@ Exchange Responder::respond(std::span<const std::uint8_t> frame)
         if (raw_->finished())
             raw_.reset();
     }
-    faults_.damage(e.reply);
+    if (!e.reply.empty())
+        faults_.damage(e.reply);
     return e;
 }
 

@@ -1,4 +1,5 @@
-// Every literal text the program hands to Traduzir must have a row in the
+// Every literal text the program hands to Traduzir (or marks with TextoFixo
+// for the language pass) must have a row in the
 // translation table, or it shows in Portuguese whatever the language.
 
 #include "i18n/Translation.h"
@@ -54,7 +55,7 @@ public:
             if (IsIdentStart(c)) {
                 const qsizetype start = m_pos;
                 const QString name = ReadIdentifier();
-                if (name == u"Traduzir") {
+                if (name == u"Traduzir" || name == u"TextoFixo") {
                     const qsizetype after = m_pos;
                     if (const std::optional<QString> text = LiteralArgument())
                         calls.append({LineAt(start), *text});

@@ -189,9 +189,10 @@ TEST(ControllerContent, NameListsFollowTheirCountsInHold)
             const auto lastName = read(c, static_cast<std::uint16_t>(l.first + names - 1), l.regs);
             ASSERT_EQ(lastName.size(), l.regs) << l.first << " name " << names - 1;
             EXPECT_FALSE(unpackText(lastName).empty());
-            if (names < 39)
+            if (names < 39) {
                 EXPECT_EQ(exceptionCode(c.ask(readRequest(static_cast<std::uint16_t>(l.first + names), l.regs))), 2)
                     << l.first << " past " << names << " names";
+            }
             for (int p : l.selectingParams) {
                 EXPECT_EQ(c.map->value(static_cast<std::uint16_t>(2200 + p)), names - 1) << "limit of parameter " << p;
                 EXPECT_LE(c.map->value(static_cast<std::uint16_t>(5000 + p)), names - 1) << "parameter " << p;
@@ -309,7 +310,7 @@ TEST(ControllerContent, LiveBlockFollowsWhatTheModelMeasures)
         auto live = map.values(reg::Live, reg::LiveCount);
         EXPECT_EQ(live[11] != 0, m.mains && (live[7] & reg::status::MainsAvailable)) << m.name << " mains voltage";
         EXPECT_EQ(live[27] != 0, m.engine) << m.name << " engine speed";
-        EXPECT_NE(live[19], 0) << m.name << " every model starts with the load on a breaker";
+        EXPECT_EQ(live[19] != 0, m.mains || m.generator) << m.name << " load current, where there is a breaker";
 
         // Whatever the status word claims, a side the model does not measure reads 0.
         map.setValue(reg::Live + reg::StatusElement, 0xFFFF);

@@ -51,6 +51,8 @@ TEST(FrameParser, FindsRequestsAndResynchronises)
     const Bytes block = writeMultipleRequest(5055, std::vector<std::uint16_t>(50, 7));
     Bytes unknown{1, 0x2B, 0x0E, 1, 0};
     appendCrc(unknown);
+    Bytes unknownForOther{7, 0x2B, 0x0E, 1, 0};
+    appendCrc(unknownForOther);
     const Bytes quiet;
 
     const ParserCase cases[] = {
@@ -64,6 +66,10 @@ TEST(FrameParser, FindsRequestsAndResynchronises)
         {"partial request left alone", {Bytes(block.begin(), block.begin() + 40)}, {}},
         {"long noise", {cat({noise(600), id})}, {id}},
         {"function framed by its CRC", {cat({unknown, probe})}, {unknown, probe}},
+        {"only our own requests are framed by their CRC", {cat({unknownForOther, probe})}, {probe}},
+        {"write announcing 124 registers is taken whole",
+         {writeMultipleRequest(5001, std::vector<std::uint16_t>(124, 3))},
+         {writeMultipleRequest(5001, std::vector<std::uint16_t>(124, 3))}},
     };
     for (const ParserCase& c : cases) {
         FrameParser parser;
@@ -114,4 +120,62 @@ TEST(FrameParser, ControllerAnswersTheFirstGoodRequestAfterRawTraffic)
     EXPECT_TRUE(c.line->hasPartialFrame());
     c.line->lineQuiet();
     EXPECT_EQ(readWords(c.ask(id)).size(), 25u);
+}
+
+namespace {
+
+// A raw protocol as the loaders will speak it: answers every chunk with "OK", ends
+// on "END". It may replace the Modbus answer to the request that switched it on.
+class ScriptedSession : public RawSession {
+public:
+    ScriptedSession(Bytes& seen, std::optional<Bytes> firstAnswer) : seen_(seen), firstAnswer_(std::move(firstAnswer)) {}
+    Bytes start(const Request&, Bytes modbusReply) override { return firstAnswer_.value_or(std::move(modbusReply)); }
+    Bytes receive(std::span<const std::uint8_t> bytes) override
+    {
+        seen_.insert(seen_.end(), bytes.begin(), bytes.end());
+        done_ = std::string(seen_.begin(), seen_.end()).ends_with("END");
+        return text("OK");
+    }
+    bool finished() const override { return done_; }
+
+private:
+    Bytes& seen_;
+    std::optional<Bytes> firstAnswer_;
+    bool done_ = false;
+};
+
+} // namespace
+
+TEST(FrameParser, ARawSessionHoldsTheLineUntilItEnds)
+{
+    const Bytes enterUpdate = writeSingleRequest(40010, 29576);
+    const Bytes announce = writeMultipleRequest(33001, std::vector<std::uint16_t>{0, 1000, 0x0102, 26625});
+    const Bytes id = readRequest(10001, 25);
+    const struct {
+        const char* what;
+        Bytes switching;
+        std::optional<Bytes> firstAnswer;  // what the session sends instead of the Modbus answer
+        Bytes expectedFirstReply;
+    } cases[] = {
+        {"after a normal Modbus answer", enterUpdate, std::nullopt, enterUpdate},
+        {"answering the announcement itself", announce, text("*?#"), text("*?#")},
+    };
+    for (const auto& k : cases) {
+        Controller c;
+        Bytes seen;
+        c.line->setRawSessionFactory([&](const Request& r) -> std::unique_ptr<RawSession> {
+            if (r.start == 40010 || r.start == 33001)
+                return std::make_unique<ScriptedSession>(seen, k.firstAnswer);
+            return nullptr;
+        });
+        ASSERT_EQ(readWords(c.ask(id)).size(), 25u) << k.what << ": Modbus until switched";
+        // What follows the switching request in the same burst is already raw traffic.
+        EXPECT_EQ(c.ask(cat({k.switching, text("BEGIN")})), cat({k.expectedFirstReply, text("OK")})) << k.what;
+        EXPECT_EQ(c.ask(id), text("OK")) << k.what << ": a Modbus frame is just bytes to the session";
+        EXPECT_EQ(seen, cat({text("BEGIN"), id})) << k.what;
+        EXPECT_TRUE(c.line->rawSessionActive()) << k.what;
+        EXPECT_EQ(c.ask(text("END")), text("OK")) << k.what;
+        EXPECT_FALSE(c.line->rawSessionActive()) << k.what;
+        EXPECT_EQ(readWords(c.ask(id)).size(), 25u) << k.what << ": Modbus again afterwards";
+    }
 }

@@ -46,3 +46,10 @@ QString LanguageSettingValue(int lang);
 // Exactly "brazilianportuguese" is Portuguese and exactly "spanish" Spanish;
 // anything else, another letter case included, is English.
 int LanguageFromSetting(const QString &value);
+
+// Marks the Portuguese text of a fixed control; the window's language pass
+// shows it through Traduzir each time the language changes.
+constexpr const char *TextoFixo(const char *pt)
+{
+    return pt;
+}

@@ -3,6 +3,7 @@
 #include "RegisterText.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
+#include "settings/ConfigFile.h"
 
 #include <algorithm>
 
@@ -59,6 +60,13 @@ void TController::SendLanguage()
 {
     if (Active())
         master().WriteSingleRegister(kCommandRegister, quint16(kLanguageCommand + CurrentLanguage()));
+}
+
+void TController::SelectLanguage(int language)
+{
+    SetCurrentLanguage(language);
+    config::WriteSetting(QString::fromLatin1(config::kLanguageKey), LanguageSettingValue(CurrentLanguage()));
+    SendLanguage();
 }
 
 void TController::NoteIdentificationRequest(quint32 id)

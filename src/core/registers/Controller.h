@@ -130,6 +130,9 @@ public:
 
     // The language command the controller's display follows.
     void SendLanguage();
+    // A language chosen by the user: used from now on, saved in config.ini
+    // and told to the controller when one is linked.
+    void SelectLanguage(int language);
 
     // Read all parameters: edit mode (the header button), view mode
     // ("Entrar sem senha"), or the short form of the side menu.

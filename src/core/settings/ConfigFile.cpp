@@ -1,6 +1,7 @@
 #include "ConfigFile.h"
 
 #include "IniFile.h"
+#include "i18n/Translation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,13 @@ bool WriteSetting(const QString &key, const QString &value, QString *error)
     ini.Load(); // a missing file starts empty
     ini.WriteString(QString::fromLatin1(kSection), key, value);
     return ini.Save(error);
+}
+
+int SavedLanguage()
+{
+    if (!ConfigFileExists())
+        return lgEnglish;
+    return LanguageFromSetting(ReadSetting(QString::fromLatin1(kLanguageKey), QStringLiteral("english")));
 }
 
 } // namespace config

@@ -19,4 +19,8 @@ QString ReadSetting(const QString &key, const QString &defaultValue);
 // Writes one key, keeping every other key of the file.
 bool WriteSetting(const QString &key, const QString &value, QString *error = nullptr);
 
+// The language saved in config.ini: English when the file or the key is
+// missing, Portuguese or Spanish only for their exact values.
+int SavedLanguage();
+
 } // namespace config

@@ -1,0 +1,849 @@
+#include "MainWindow.h"
+
+#include "app/LoadProgress.h"
+#include "app/NeoDialog.h"
+#include "app/ShellWidgets.h"
+#include "app/Style.h"
+#include "i18n/Translation.h"
+#include "link/ControllerConnection.h"
+#include "link/ModbusMaster.h"
+#include "pages/ParameterScreen.h"
+#include "registers/Controller.h"
+#include "settings/ConfigFile.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBorderHeight = 29;
+constexpr int kHeaderHeight = 64;
+constexpr int kCornerRadius = 10; // a 20 x 20 corner
+
+QString modelPicture(const TIdentity &id)
+{
+    if (id.contrModel.isEmpty())
+        return {};
+    const bool dark = id.blackModel && (id.contrModel == QLatin1String("TesselC") ||
+                                        id.contrModel == QLatin1String("TesselD") ||
+                                        id.contrModel == QLatin1String("TesselE"));
+    return QStringLiteral(":/assets/model-%1%2.svg").arg(id.contrModel, dark ? QStringLiteral("-dark") : QString());
+}
+
+// Keeps the design-size content fitted to the view, aspect kept, centred.
+class TFitView : public QGraphicsView {
+public:
+    using QGraphicsView::QGraphicsView;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QGraphicsView::resizeEvent(e);
+        fitInView(QRectF(0, 0, TTesselSuite::kDesignWidth, TTesselSuite::kDesignHeight), Qt::KeepAspectRatio);
+    }
+};
+
+QLabel *label(QWidget *parent, const QString &objectName)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(objectName);
+    return l;
+}
+
+} // namespace
+
+TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    // FormCreate: initial state the other parts rely on.
+    setWindowTitle(QStringLiteral("Orvane Controllers Suite"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_link = std::make_unique<TControllerConnection>(nullptr, std::move(master));
+    m_controller = std::make_unique<TController>(*m_link);
+    m_link->pacSize = 2;
+
+    m_view = new TFitView(this);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    m_view->setBackgroundBrush(Qt::black);
+    m_view->setAlignment(Qt::AlignCenter);
+    m_view->setScene(new QGraphicsScene(m_view));
+
+    buildSurface();
+    m_proxy = m_view->scene()->addWidget(m_surface);
+    m_view->scene()->setSceneRect(0, 0, kDesignWidth, kDesignHeight);
+
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FVersion = QCoreApplication::applicationVersion();
+    if (FVersion.isEmpty())
+        FVersion = QStringLiteral(TESSEL_VERSION);
+    txtVer->setText(QStringLiteral("Orvane Controllers Suite  V") + FVersion);
+
+    timerLed.setInterval(250);
+    tmrAlarmCycle.setInterval(2000);
+    TimerUpdate.setInterval(150);
+    timerLed.start();
+
+    askOpenPath = [this](const QString &filter) {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    };
+    askSavePath = [this](const QString &filter) {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    };
+    showMessageBox = [this](const QString &message) { QMessageBox::information(this, QString(), message); };
+
+    connectCore();
+    LoadLanguageSetting();
+    QTimer::singleShot(0, this, &TTesselSuite::Splash);
+}
+
+TTesselSuite::~TTesselSuite()
+{
+    m_link->Shutdown();
+    // The pages hold pointers into the controller: take them down first.
+    delete m_view;
+}
+
+void TTesselSuite::buildSurface()
+{
+    m_surface = new QWidget;
+    m_surface->setObjectName(QStringLiteral("surface"));
+    m_surface->setFixedSize(kDesignWidth, int(std::ceil(kDesignHeight)));
+    m_surface->setStyleSheet(SuiteStyleSheet());
+
+    LayBorder = new TTopBar(m_surface);
+    LayBorder->setGeometry(0, 0, kDesignWidth, kBorderHeight);
+    LayBorder->onDrag = [this] {
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+    };
+    Text2 = label(LayBorder, QStringLiteral("Text2"));
+    Text2->setText(QStringLiteral("Orvane Controllers Suite"));
+    Text2->setGeometry(14, 0, 600, kBorderHeight);
+    Text2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    btnClose = new TCloseCircle(LayBorder);
+    btnClose->setGeometry(kDesignWidth - 36, 1, 28, 28);
+    connect(btnClose, &QAbstractButton::clicked, this, &QWidget::close);
+
+    buildHeader();
+
+    tabMain = new QStackedWidget(m_surface);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+    const int top = kBorderHeight + kHeaderHeight;
+    tabMain->setGeometry(0, top, kDesignWidth, int(kDesignHeight) - top);
+
+    buildHome();
+    TabPar = new QWidget;
+    TabPar->setObjectName(QStringLiteral("TabPar"));
+    auto *parLayout = new QVBoxLayout(TabPar);
+    parLayout->setContentsMargins(0, 0, 0, 0);
+    parameters = new TParameterScreen(*m_controller, texts, TabPar);
+    parLayout->addWidget(parameters);
+    tabMain->addWidget(TabPar);
+    buildMonitoring();
+    buildPreferences();
+    buildPopUps();
+    connect(tabMain, &QStackedWidget::currentChanged, this, [this] {
+        m_controller->parameterPageShown = tabMain->currentWidget() == TabPar;
+        m_link->popupShown = tabMain->currentWidget() == tabMessage;
+    });
+}
+
+void TTesselSuite::buildHeader()
+{
+    LayHeader = new QWidget(m_surface);
+    LayHeader->setObjectName(QStringLiteral("LayHeader"));
+    LayHeader->setGeometry(0, kBorderHeight, kDesignWidth, kHeaderHeight);
+    auto *row = new QHBoxLayout(LayHeader);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(8);
+
+    contrId = new QWidget(LayHeader);
+    auto *id = new QVBoxLayout(contrId);
+    id->setContentsMargins(0, 0, 0, 0);
+    id->setSpacing(0);
+    header1 = label(contrId, QStringLiteral("header1"));
+    devID = label(contrId, QStringLiteral("devID"));
+    id->addWidget(header1);
+    id->addWidget(devID);
+    row->addWidget(contrId);
+    contrId->hide();
+    row->addStretch(1);
+
+    const auto button = [&](THeaderButton *&b, const char *name, const char *icon, const char *hint) {
+        b = new THeaderButton(QStringLiteral(":/assets/%1.svg").arg(QLatin1String(icon)), LayHeader);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(54, 46);
+        texts.hint(b, hint);
+        row->addWidget(b);
+    };
+    button(LayPrefs, "LayPrefs", "flags", TextoFixo("Preferências"));
+    button(laySend, "laySend", "icon-send", TextoFixo("Enviar parâmetros para o controlador"));
+    button(LaySave, "LaySave", "icon-save", TextoFixo("Salvar Parâmetros"));
+    button(LayDown, "LayDown", "icon-read", TextoFixo("Ler parâmetros do controlador"));
+    button(LayMon, "LayMon", "icon-monitor", TextoFixo("Monitoramento do Grupo Gerador"));
+    button(layOpen, "layOpen", "icon-open", TextoFixo("Abrir arquivo de parâmetros"));
+    button(LayUpdate, "LayUpdate", "icon-update", TextoFixo("Atualizar firmware do controlador"));
+    LayPrefs->setStripOffset(56);
+
+    connect(LayPrefs, &QAbstractButton::clicked, this, &TTesselSuite::LayPrefsClick);
+    connect(laySend, &QAbstractButton::clicked, this, &TTesselSuite::laySendClick);
+    connect(LaySave, &QAbstractButton::clicked, this, &TTesselSuite::LaySaveClick);
+    connect(LayDown, &QAbstractButton::clicked, this, &TTesselSuite::LayDownClick);
+    connect(LayMon, &QAbstractButton::clicked, this, &TTesselSuite::LayMonClick);
+    connect(layOpen, &QAbstractButton::clicked, this, &TTesselSuite::layOpenClick);
+    connect(LayUpdate, &QAbstractButton::clicked, this, &TTesselSuite::LayUpdateClick);
+    for (THeaderButton *b : {laySend, LaySave, LayDown, LayMon, LayUpdate})
+        b->setEnabled(false);
+}
+
+void TTesselSuite::buildHome()
+{
+    TabLogo = new QWidget;
+    TabLogo->setObjectName(QStringLiteral("TabLogo"));
+    auto *col = new QVBoxLayout(TabLogo);
+    col->setContentsMargins(0, 0, 0, 24);
+    tabImage = new QStackedWidget(TabLogo);
+    col->addWidget(tabImage, 1);
+
+    tabGuardian = new QWidget;
+    tabGuardian->setObjectName(QStringLiteral("tabGuardian"));
+    auto *g = new QVBoxLayout(tabGuardian);
+    g->setContentsMargins(0, 40, 0, 0);
+    imgBrand = new TPicture(QStringLiteral(":/assets/brand.svg"), tabGuardian);
+    imgBrand->setFixedSize(520, 300);
+    g->addWidget(imgBrand, 0, Qt::AlignHCenter);
+    lblSlogan = label(tabGuardian, QStringLiteral("lblSlogan"));
+    texts.text(lblSlogan, TextoFixo("Configuração e monitoramento de controladores"));
+    lblCheck = label(tabGuardian, QStringLiteral("lblCheck"));
+    texts.text(lblCheck, TextoFixo("Verificando atualizações..."));
+    lblStatus = label(tabGuardian, QStringLiteral("lblStatus"));
+    txtVer = label(tabGuardian, QStringLiteral("txtVer"));
+    for (QLabel *l : {lblSlogan, lblCheck, lblStatus, txtVer}) {
+        l->setAlignment(Qt::AlignCenter);
+        g->addWidget(l);
+    }
+    g->addStretch(1);
+    tabImage->addWidget(tabGuardian);
+
+    tabModel = new QWidget;
+    tabModel->setObjectName(QStringLiteral("tabModel"));
+    auto *m = new QVBoxLayout(tabModel);
+    m->setContentsMargins(0, 40, 0, 0);
+    imgModel = new TPicture(QString(), tabModel);
+    imgModel->setFixedSize(480, 346);
+    m->addWidget(imgModel, 0, Qt::AlignHCenter);
+    lblModel = label(tabModel, QStringLiteral("lblModel"));
+    lblModel->setAlignment(Qt::AlignCenter);
+    m->addWidget(lblModel);
+    m->addStretch(1);
+    tabImage->addWidget(tabModel);
+
+    tabUpdate = new QWidget;
+    tabUpdate->setObjectName(QStringLiteral("tabUpdate"));
+    auto *u = new QVBoxLayout(tabUpdate);
+    auto *uTitle = label(tabUpdate, QStringLiteral("pageTitle"));
+    uTitle->setAlignment(Qt::AlignCenter);
+    texts.text(uTitle, TextoFixo("Atualização de Firmware"));
+    u->addWidget(uTitle);
+    u->addStretch(1);
+    tabImage->addWidget(tabUpdate);
+    tabUpdateSuite = new QWidget;
+    tabUpdateSuite->setObjectName(QStringLiteral("tabUpdateSuite"));
+    tabImage->addWidget(tabUpdateSuite);
+
+    pbLoadPar = new TLoadProgress(TabLogo);
+    pbLoadPar->setObjectName(QStringLiteral("pbLoadPar"));
+    pbLoadPar->setFixedSize(520, 16);
+    pbLoadPar->hide();
+    col->addWidget(pbLoadPar, 0, Qt::AlignHCenter);
+    tabMain->addWidget(TabLogo);
+}
+
+void TTesselSuite::buildMonitoring()
+{
+    TabMon = new QWidget;
+    TabMon->setObjectName(QStringLiteral("TabMon"));
+    auto *col = new QVBoxLayout(TabMon);
+    auto *bar = new QHBoxLayout;
+    sbLeft = new THeaderButton(QStringLiteral(":/assets/arrow-left.svg"), TabMon);
+    sbRight = new THeaderButton(QStringLiteral(":/assets/arrow-right.svg"), TabMon);
+    lblCenter = label(TabMon, QStringLiteral("lblCenter"));
+    lblCenter->setAlignment(Qt::AlignCenter);
+    bar->addWidget(sbLeft);
+    bar->addWidget(lblCenter, 1);
+    bar->addWidget(sbRight);
+    col->addLayout(bar);
+    TabLeitura = new QStackedWidget(TabMon);
+    for (QWidget **page : {&TabRede, &TabGMG, &TabMotor}) {
+        *page = new QWidget;
+        TabLeitura->addWidget(*page);
+    }
+    TabRede->setObjectName(QStringLiteral("TabRede"));
+    TabGMG->setObjectName(QStringLiteral("TabGMG"));
+    TabMotor->setObjectName(QStringLiteral("TabMotor"));
+    col->addWidget(TabLeitura, 1);
+    connect(sbLeft, &QAbstractButton::clicked, this, &TTesselSuite::sbLeftClick);
+    connect(sbRight, &QAbstractButton::clicked, this, &TTesselSuite::sbRightClick);
+    tabMain->addWidget(TabMon);
+}
+
+void TTesselSuite::buildPreferences()
+{
+    tabPrefs = new QWidget;
+    tabPrefs->setObjectName(QStringLiteral("tabPrefs"));
+    auto *outer = new QVBoxLayout(tabPrefs);
+    idioma = new QWidget(tabPrefs);
+    idioma->setObjectName(QStringLiteral("idioma"));
+    idioma->setFixedSize(560, 380);
+    outer->addWidget(idioma, 0, Qt::AlignCenter);
+
+    auto *col = new QVBoxLayout(idioma);
+    col->setContentsMargins(28, 16, 16, 24);
+    auto *top = new QHBoxLayout;
+    auto *title = label(idioma, QStringLiteral("pageTitle"));
+    texts.text(title, TextoFixo("Preferências"));
+    top->addWidget(title, 1);
+    Circle3 = new TCloseCircle(idioma);
+    Circle3->setFixedSize(28, 28);
+    top->addWidget(Circle3);
+    col->addLayout(top);
+
+    auto *flags = new QHBoxLayout;
+    const auto flag = [&](THeaderButton *&b, const char *name, const char *file, const QString &language) {
+        auto *box = new QVBoxLayout;
+        b = new THeaderButton(QStringLiteral(":/assets/%1.svg").arg(QLatin1String(file)), idioma);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(96, 72);
+        box->addWidget(b, 0, Qt::AlignHCenter);
+        auto *l = new QLabel(language, idioma);
+        l->setAlignment(Qt::AlignCenter);
+        box->addWidget(l);
+        flags->addLayout(box);
+    };
+    // Each language is named in its own language.
+    flag(Layout22, "Layout22", "flag-pt", QStringLiteral("Português BR"));
+    flag(Layout20, "Layout20", "flag-en", QStringLiteral("English"));
+    flag(Layout23, "Layout23", "flag-es", QStringLiteral("Español"));
+    col->addLayout(flags);
+    col->addSpacing(24);
+
+    auto *scale = new QHBoxLayout;
+    auto *group = new QButtonGroup(idioma);
+    for (QRadioButton **rb : {&rbUINormal, &rbUIConfortable, &rbUIBig}) {
+        *rb = new QRadioButton(idioma);
+        group->addButton(*rb);
+        scale->addWidget(*rb);
+    }
+    texts.text(rbUINormal, TextoFixo("Normal"));
+    texts.text(rbUIConfortable, TextoFixo("Confortável"));
+    texts.text(rbUIBig, TextoFixo("Industrial"));
+    col->addLayout(scale);
+    col->addStretch(1);
+
+    connect(Layout22, &QAbstractButton::clicked, this, &TTesselSuite::Layout22Click);
+    connect(Layout20, &QAbstractButton::clicked, this, &TTesselSuite::Layout20Click);
+    connect(Layout23, &QAbstractButton::clicked, this, &TTesselSuite::Layout23Click);
+    connect(rbUINormal, &QRadioButton::toggled, this, [this](bool on) { if (on) rbUINormalChange(); });
+    connect(rbUIConfortable, &QRadioButton::toggled, this, [this](bool on) { if (on) rbUIConfortableChange(); });
+    connect(rbUIBig, &QRadioButton::toggled, this, [this](bool on) { if (on) rbUIBigChange(); });
+    connect(Circle3, &QAbstractButton::clicked, this, [this] {
+        // Leaving Preferences by its close mark resumes polling as the other ways out do.
+        m_link->Update = false;
+        ShowPage(tabRetorno);
+    });
+    tabMain->addWidget(tabPrefs);
+}
+
+void TTesselSuite::buildPopUps()
+{
+    tabMessage = new QWidget;
+    tabMessage->setObjectName(QStringLiteral("tabMessage"));
+    auto *outer = new QVBoxLayout(tabMessage);
+    TabPopUp = new QStackedWidget(tabMessage);
+    TabPopUp->setObjectName(QStringLiteral("TabPopUp"));
+    TabPopUp->setFixedSize(620, 360);
+    outer->addWidget(TabPopUp, 0, Qt::AlignCenter);
+
+    tabPwdWarn = new QWidget;
+    tabPwdWarn->setObjectName(QStringLiteral("tabPwdWarn"));
+    auto *col = new QVBoxLayout(tabPwdWarn);
+    col->setContentsMargins(28, 16, 16, 24);
+    auto *top = new QHBoxLayout;
+    auto *heading = label(tabPwdWarn, QStringLiteral("pageTitle"));
+    texts.text(heading, TextoFixo("Aviso!"));
+    top->addWidget(heading, 1);
+    auto *close = new TCloseCircle(tabPwdWarn);
+    close->setFixedSize(28, 28);
+    top->addWidget(close);
+    col->addLayout(top);
+    for (const char *key : {TextoFixo("Parâmetros protegidos por senha!"),
+                            TextoFixo("Alguns parâmetros do controlador estão protegidos por senha. Para que seja possível editá-los é necessário entrar com uma senha válida."),
+                            TextoFixo("Se optar por entrar sem senha, os parâmetros protegidos poderão ser visualizados mas não editados.")}) {
+        auto *l = new QLabel(tabPwdWarn);
+        l->setWordWrap(true);
+        texts.text(l, key);
+        col->addWidget(l);
+    }
+    auto *buttons = new QHBoxLayout;
+    auto *withPassword = new QPushButton(tabPwdWarn);
+    withPassword->setObjectName(QStringLiteral("btnPwdEnter"));
+    texts.text(withPassword, TextoFixo("Entre com a senha!"));
+    withPassword->setEnabled(false); // the keypad comes with password protection
+    auto *without = new QPushButton(tabPwdWarn);
+    without->setObjectName(QStringLiteral("btnSemSenha"));
+    texts.text(without, TextoFixo("Entrar sem senha"));
+    buttons->addWidget(withPassword);
+    buttons->addWidget(without);
+    col->addLayout(buttons);
+    TabPopUp->addWidget(tabPwdWarn);
+    connect(close, &QAbstractButton::clicked, this, &TTesselSuite::ClosePopUp);
+    connect(without, &QAbstractButton::clicked, this, &TTesselSuite::EntrarSemSenhaClick);
+    tabMain->addWidget(tabMessage);
+}
+
+void TTesselSuite::connectCore()
+{
+    connect(m_link.get(), &TControllerConnection::resetToDisconnected, this,
+            &TTesselSuite::ResetToDisconnectedWindow);
+    connect(m_link.get(), &TControllerConnection::searching, this,
+            [this] { lblStatus->setText(Traduzir(QStringLiteral("Buscando controlador..."))); });
+    connect(m_link.get(), &TControllerConnection::monitoringTick, this, [this] { ShowPage(TabMon); });
+    connect(m_controller.get(), &TController::identified, this, &TTesselSuite::OnIdentified);
+    connect(m_controller.get(), &TController::identityChanged, this, &TTesselSuite::OnIdentityChanged);
+    connect(m_controller.get(), &TController::deviceIdChanged, this,
+            [this](const QString &id) { devID->setText(id); });
+    connect(m_controller.get(), &TController::treeEnablesChanged, this,
+            [this] { parameters->ApplyFeatures(m_controller->features); });
+    connect(m_controller.get(), &TController::changesDetected, this,
+            [this](bool, bool enable) { laySend->setEnabled(enable); });
+    connect(m_controller.get(), &TController::parameterReadStarted, this, [this] {
+        pbLoadPar->show();
+        pbLoadPar->runTo100();
+    });
+    connect(m_controller.get(), &TController::parametersLoaded, this, [this] {
+        LaySave->setEnabled(true);
+        laySend->setEnabled(false);
+        pbLoadPar->hide();
+        pbLoadPar->reset();
+        parameters->ShowLandingPage();
+        ShowPage(TabPar);
+    });
+    connect(m_controller.get(), &TController::passwordRequired, this, [this](int) {
+        tabRetorno = tabMain->currentWidget();
+        TabPopUp->setCurrentWidget(tabPwdWarn);
+        ShowPage(tabMessage);
+    });
+    connect(m_controller.get(), &TController::sendIncompatible, this, [this] {
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                         Traduzir(QStringLiteral("Controlador incompatível com o arquivo aberto")));
+    });
+    connect(m_controller.get(), &TController::parameterFileOpened, this, [this] {
+        pbLoadPar->setValueNow(100);
+        LaySave->setEnabled(true);
+        laySend->setEnabled(false);
+        LayDown->setEnabled(true);
+        parameters->ShowLandingPage();
+        ShowPage(TabPar);
+    });
+}
+
+void TTesselSuite::ShowPage(QWidget *page)
+{
+    if (page)
+        tabMain->setCurrentWidget(page);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TTesselSuite::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        LoadLayoutSetting();
+    }
+}
+
+void TTesselSuite::LoadLayoutSetting()
+{
+    if (!config::ConfigFileExists()) {
+        FScale = 0;
+        return;
+    }
+    const QString text = config::ReadSetting(QString::fromLatin1(config::kLayoutKey), QStringLiteral("0"));
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) {
+        // Reported, and the scale stays as it is.
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                         QStringLiteral("Layout: '%1' is not a whole number").arg(text));
+        return;
+    }
+    FScale = quint8(value);
+    QRadioButton *rb = value == 2 ? rbUIBig : value == 1 ? rbUIConfortable : rbUINormal;
+    if (rb->isChecked()) // no change event for a box already checked
+        ApplyScaleIndex(FScale, value == 2 ? 1.4 : value == 1 ? 1.25 : 1.0);
+    else
+        rb->setChecked(true);
+}
+
+void TTesselSuite::LoadLanguageSetting()
+{
+    switch (config::SavedLanguage()) {
+    case lgPortuguese: SelectPortuguese(); break;
+    case lgSpanish: SelectSpanish(); break;
+    default: SelectEnglish(); break;
+    }
+}
+
+void TTesselSuite::Splash()
+{
+    tabImage->setCurrentWidget(tabGuardian);
+    lblCheck->show();
+    ShowPage(TabLogo);
+    // Nothing newer is offered yet: the search for a controller starts.
+    m_link->ResetToDisconnected();
+}
+
+// ---------------------------------------------------------------- scale
+
+void TTesselSuite::ApplyUiScale(double factor)
+{
+    if (!(factor >= 0.5)) // below 0.5 or not a number
+        factor = 1.0;
+    const QRect old = geometry();
+    // The factor is single precision, the products are not: 1.4 gives 1531 x 1007.
+    const double f = double(float(factor));
+    const int w = int(std::trunc(f * kClientWidth));
+    const int h = int(std::trunc(f * kClientHeight));
+    const int left = old.left() + old.width() / 2 - w / 2;
+    const int top = old.top() + old.height() / 2 - h / 2;
+    setGeometry(left, top, w, h);
+    config::WriteSetting(QString::fromLatin1(config::kLayoutKey), QString::number(FScale));
+    ShowPage(tabRetorno);
+}
+
+void TTesselSuite::ApplyScaleIndex(quint8 index, double factor)
+{
+    FScale = index;
+    ApplyUiScale(factor);
+    m_link->Update = false;
+}
+
+void TTesselSuite::rbUINormalChange()
+{
+    ApplyScaleIndex(0, 1.0);
+}
+
+void TTesselSuite::rbUIConfortableChange()
+{
+    ApplyScaleIndex(1, 1.25);
+}
+
+void TTesselSuite::rbUIBigChange()
+{
+    ApplyScaleIndex(2, 1.4);
+}
+
+void TTesselSuite::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    m_view->setGeometry(rect());
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    if (QTreeWidgetItem *modulo = parameters->entry(QStringLiteral("modulo")))
+        modulo->setExpanded(true);
+}
+
+// ---------------------------------------------------------------- preferences and language
+
+void TTesselSuite::LayPrefsClick()
+{
+    if (tabMain->currentWidget() == tabPrefs)
+        return;
+    tabRetorno = tabMain->currentWidget();
+    ShowPage(tabPrefs);
+    m_link->Update = true;
+}
+
+void TTesselSuite::SelectLanguage(int language, int flagX)
+{
+    FLanguage = language;
+    m_controller->SelectLanguage(language);
+    ApplyLanguage();
+    LayPrefs->setStripOffset(flagX);
+}
+
+void TTesselSuite::SelectPortuguese()
+{
+    SelectLanguage(lgPortuguese, 0);
+}
+
+void TTesselSuite::SelectEnglish()
+{
+    SelectLanguage(lgEnglish, 56);
+}
+
+void TTesselSuite::SelectSpanish()
+{
+    SelectLanguage(lgSpanish, 112);
+}
+
+void TTesselSuite::ApplyLanguage()
+{
+    texts.applyAll();
+    // Model-dependent texts follow the language too.
+    OnIdentityChanged();
+    if (tabMain->currentWidget() == TabMon)
+        EnterView(telaAtual);
+}
+
+void TTesselSuite::Layout22Click()
+{
+    SelectPortuguese();
+    m_link->Update = false;
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
+        tabImage->setCurrentWidget(tabGuardian);
+    ShowPage(tabRetorno);
+}
+
+void TTesselSuite::Layout20Click()
+{
+    SelectEnglish();
+    m_link->Update = false;
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
+        tabImage->setCurrentWidget(tabGuardian);
+    ShowPage(tabRetorno);
+}
+
+void TTesselSuite::Layout23Click()
+{
+    SelectSpanish();
+    m_link->Update = false;
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
+        tabImage->setCurrentWidget(tabGuardian);
+    ShowPage(tabRetorno);
+}
+
+// ---------------------------------------------------------------- link
+
+void TTesselSuite::ResetToDisconnectedWindow()
+{
+    tabImage->setCurrentWidget(tabGuardian);
+    imgBrand->show();
+    lblCheck->hide();
+    contrId->hide();
+    devID->clear();
+    header1->clear();
+    for (THeaderButton *b : {LayMon, LayDown, laySend, LayUpdate})
+        b->setEnabled(false);
+    LayHeader->setEnabled(true);
+    sbLeft->hide();
+    pbLoadPar->reset();
+    pbLoadPar->hide();
+    parameters->ShowLandingPage();
+    ShowPage(TabLogo);
+}
+
+void TTesselSuite::OnIdentified()
+{
+    contrId->show();
+    LayMon->setEnabled(true);
+    LayDown->setEnabled(true);
+    LayHeader->setEnabled(true);
+    LayUpdate->setEnabled(true);
+    lblStatus->clear();
+    tabImage->setCurrentWidget(tabModel);
+    if (tabMain->currentWidget() != tabPrefs && tabMain->currentWidget() != tabMessage)
+        ShowPage(TabLogo);
+}
+
+void TTesselSuite::OnIdentityChanged()
+{
+    const TIdentity &id = m_controller->identity;
+    telas = id.telas;
+    parameters->ApplyFeatures(m_controller->features);
+    const QString picture = modelPicture(id);
+    imgModel->setPath(picture);
+    parameters->SetLandingPicture(picture);
+    lblModel->setText(m_controller->idLine);
+    if (!m_controller->idLine.isEmpty() && !id.contrModel.isEmpty()) {
+        header1->setText(m_controller->idLine);
+        parameters->SetModuloText(m_controller->idLine);
+    }
+}
+
+// ---------------------------------------------------------------- header buttons
+
+void TTesselSuite::LayDownClick()
+{
+    switch (m_controller->ReadAll()) {
+    case TReadOutcome::Started:
+        pbLoadPar->reset();
+        pbLoadPar->show();
+        ShowPage(TabLogo);
+        break;
+    case TReadOutcome::Reloaded:
+        parameters->ShowLandingPage();
+        ShowPage(TabPar);
+        break;
+    case TReadOutcome::PasswordRequired:
+    case TReadOutcome::NoLink:
+        break;
+    }
+}
+
+void TTesselSuite::EntrarSemSenhaClick()
+{
+    ClosePopUp();
+    if (m_controller->ReadAllViewMode() == TReadOutcome::Started) {
+        pbLoadPar->reset();
+        pbLoadPar->show();
+        ShowPage(TabLogo);
+    } else {
+        ShowPage(TabPar);
+    }
+}
+
+void TTesselSuite::ClosePopUp()
+{
+    ShowPage(tabRetorno ? tabRetorno.data() : TabLogo);
+}
+
+void TTesselSuite::laySendClick()
+{
+    laySend->setEnabled(false);
+    m_controller->SendAll();
+}
+
+QString TTesselSuite::saveFilter()
+{
+    return Traduzir(QStringLiteral("Parâmetros")) + QStringLiteral(" (.par) (*.par)");
+}
+
+QString TTesselSuite::openFilter() const
+{
+    return m_saved ? saveFilter() : QStringLiteral("Parametros TesselSeries (*.Par *.par)");
+}
+
+void TTesselSuite::LaySaveClick()
+{
+    const QString chosen = askSavePath(saveFilter());
+    if (chosen.isEmpty())
+        return;
+    QString written, error;
+    if (!m_controller->SaveParameterFile(chosen, &written, &error)) {
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                         Traduzir(QStringLiteral("Erro ao salvar arquivo")) + QStringLiteral("\n") + error);
+        return;
+    }
+    m_saved = true;
+}
+
+void TTesselSuite::layOpenClick()
+{
+    if (m_controller->FRequestPWD && !m_controller->senhaOk) {
+        // The password comes first; the keypad arrives with password protection.
+        emit m_controller->passwordRequired(7);
+        return;
+    }
+    const QString path = askOpenPath(openFilter());
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (m_controller->OpenParameterFile(path, &error) == TFileOutcome::Failed)
+        showMessageBox(Traduzir(QStringLiteral("Erro ao carregar arquivo")) + QStringLiteral("\n") + error);
+}
+
+void TTesselSuite::LayMonClick()
+{
+    m_controller->StartMonitoring();
+    laySend->setEnabled(false);
+    ShowPage(TabMon);
+    EnterView(telaAtual);
+}
+
+void TTesselSuite::LayUpdateClick()
+{
+    tabImage->setCurrentWidget(tabUpdate);
+    ShowPage(TabLogo);
+}
+
+// ---------------------------------------------------------------- monitoring views
+
+void TTesselSuite::EnterView(int view)
+{
+    telaAtual = view;
+    QWidget *pages[] = {TabRede, TabGMG, TabMotor};
+    TabLeitura->setCurrentWidget(pages[std::clamp(view, 1, 3) - 1]);
+    const char *names[] = {TextoFixo("Rede"), TextoFixo("Gerador"), TextoFixo("Motor")};
+    lblCenter->setText(Traduzir(QString::fromUtf8(names[std::clamp(view, 1, 3) - 1])));
+    bool left = false, right = false;
+    switch (view) {
+    case 2:
+        left = telas == 12 || telas == 123;
+        right = telas == 23 || telas == 123;
+        break;
+    case 1:
+        right = true;
+        break;
+    default:
+        left = telas == 23 || telas == 123;
+        break;
+    }
+    sbLeft->setVisible(left);
+    sbRight->setVisible(right);
+    sbLeft->setToolTip(Traduzir(QString::fromUtf8(view == 3 ? names[1] : names[0])));
+    sbRight->setToolTip(Traduzir(QString::fromUtf8(view == 1 ? names[1] : names[2])));
+}
+
+void TTesselSuite::sbLeftClick()
+{
+    if (telaAtual == 2)
+        EnterView(1);
+    else if (telaAtual == 3)
+        EnterView(2);
+}
+
+void TTesselSuite::sbRightClick()
+{
+    if (telaAtual == 2)
+        EnterView(3);
+    else if (telaAtual == 1)
+        EnterView(2);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TTesselSuite::closeEvent(QCloseEvent *e)
+{
+    m_link->Shutdown();
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/TextRegistry.h"
+#include "link/ModbusMaster.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ModbusMaster;
+class QGraphicsProxyWidget;
+class QGraphicsView;
+class QLabel;
+class QRadioButton;
+class QStackedWidget;
+class TCloseCircle;
+class TController;
+class TControllerConnection;
+class THeaderButton;
+class TLoadProgress;
+class TParameterScreen;
+class TPicture;
+class TTopBar;
+
+// The suite's one window: a borderless, rounded window whose whole content
+// is laid out at the design size and scaled to fit. It presents and commands
+// the core objects; controller state lives there, not here.
+class TTesselSuite : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1101;
+    static constexpr double kDesignHeight = 724.6;
+    static constexpr int kClientWidth = 1094;
+    static constexpr int kClientHeight = 720;
+
+    // The master is the serial one unless a test gives another.
+    explicit TTesselSuite(QWidget *parent = nullptr, std::unique_ptr<ModbusMaster> master = {});
+    ~TTesselSuite() override;
+
+    TControllerConnection &link() const { return *m_link; }
+    TController &controller() const { return *m_controller; }
+    QWidget *surface() const { return m_surface; }
+
+    // Shell fields.
+    quint8 FScale = 0;
+    int FLanguage = 1;
+    QString FVersion;
+    QPointer<QWidget> tabRetorno;
+    int telas = 123;
+    int telaAtual = 1;
+    int keyPressed = 0;
+    int FLastBitIndex = -1;
+    QRgb FCustomColor = 0xFF5D4227;
+
+    // Components.
+    TTopBar *LayBorder = nullptr;
+    QLabel *Text2 = nullptr;
+    TCloseCircle *btnClose = nullptr;
+    QWidget *LayHeader = nullptr;
+    QLabel *header1 = nullptr;
+    QWidget *contrId = nullptr;
+    QLabel *devID = nullptr;
+    THeaderButton *LayPrefs = nullptr;
+    THeaderButton *laySend = nullptr;
+    THeaderButton *LaySave = nullptr;
+    THeaderButton *LayDown = nullptr;
+    THeaderButton *LayMon = nullptr;
+    THeaderButton *layOpen = nullptr;
+    THeaderButton *LayUpdate = nullptr;
+    QStackedWidget *tabMain = nullptr;
+    QWidget *TabLogo = nullptr;
+    QWidget *TabPar = nullptr;
+    QWidget *TabMon = nullptr;
+    QWidget *tabPrefs = nullptr;
+    QWidget *tabMessage = nullptr;
+    QStackedWidget *tabImage = nullptr;
+    QWidget *tabGuardian = nullptr;
+    QWidget *tabModel = nullptr;
+    QWidget *tabUpdate = nullptr;
+    QWidget *tabUpdateSuite = nullptr;
+    TPicture *imgBrand = nullptr;
+    TPicture *imgModel = nullptr;
+    QLabel *lblModel = nullptr;
+    QLabel *lblSlogan = nullptr;
+    QLabel *lblCheck = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *txtVer = nullptr;
+    TLoadProgress *pbLoadPar = nullptr;
+    TParameterScreen *parameters = nullptr;
+    QStackedWidget *TabLeitura = nullptr;
+    QWidget *TabRede = nullptr;
+    QWidget *TabGMG = nullptr;
+    QWidget *TabMotor = nullptr;
+    QLabel *lblCenter = nullptr;
+    THeaderButton *sbLeft = nullptr;
+    THeaderButton *sbRight = nullptr;
+    QWidget *idioma = nullptr;
+    THeaderButton *Layout22 = nullptr; // Português
+    THeaderButton *Layout20 = nullptr; // English
+    THeaderButton *Layout23 = nullptr; // Español
+    QRadioButton *rbUINormal = nullptr;
+    QRadioButton *rbUIConfortable = nullptr;
+    QRadioButton *rbUIBig = nullptr;
+    TCloseCircle *Circle3 = nullptr;
+    QStackedWidget *TabPopUp = nullptr;
+    QWidget *tabPwdWarn = nullptr;
+
+    QTimer timerLed;
+    QTimer tmrAlarmCycle;
+    QTimer TimerUpdate;
+
+    TTextRegistry texts;
+
+    // What the file and message dialogs do; tests answer them without a
+    // modal dialog. An empty path means cancelled.
+    std::function<QString(const QString &filter)> askOpenPath;
+    std::function<QString(const QString &filter)> askSavePath;
+    std::function<void(const QString &message)> showMessageBox;
+
+    // Routines of the shell.
+    void ApplyUiScale(double factor);
+    void LoadLayoutSetting();
+    void LoadLanguageSetting();
+    void SelectPortuguese();
+    void SelectEnglish();
+    void SelectSpanish();
+    void ApplyLanguage();
+    void Splash();
+    void ShowPage(QWidget *page);
+
+    // Handlers.
+    void LayPrefsClick();
+    void Layout20Click();
+    void Layout22Click();
+    void Layout23Click();
+    void rbUINormalChange();
+    void rbUIConfortableChange();
+    void rbUIBigChange();
+    void LayDownClick();
+    void laySendClick();
+    void LaySaveClick();
+    void layOpenClick();
+    void LayMonClick();
+    void LayUpdateClick();
+    void sbLeftClick();
+    void sbRightClick();
+    void EnterView(int view);
+    void EntrarSemSenhaClick();
+    void ClosePopUp();
+
+    // The filters of the parameter file dialogs.
+    QString openFilter() const;
+    static QString saveFilter();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildSurface();
+    void buildHeader();
+    void buildHome();
+    void buildPreferences();
+    void buildMonitoring();
+    void buildPopUps();
+    void connectCore();
+    void ResetToDisconnectedWindow();
+    void OnIdentified();
+    void OnIdentityChanged();
+    void SelectLanguage(int language, int flagX);
+    void ApplyScaleIndex(quint8 index, double factor);
+
+    std::unique_ptr<TControllerConnection> m_link;
+    std::unique_ptr<TController> m_controller;
+    QGraphicsView *m_view = nullptr;
+    QGraphicsProxyWidget *m_proxy = nullptr;
+    QWidget *m_surface = nullptr;
+    bool m_saved = false;
+    bool m_shown = false;
+};

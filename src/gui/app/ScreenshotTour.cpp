@@ -1,0 +1,76 @@
+#include "ScreenshotTour.h"
+
+#include "MainWindow.h"
+#include "link/ControllerConnection.h"
+#include "pages/ParameterScreen.h"
+#include "registers/Controller.h"
+
+#include <QDir>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+constexpr int kSettleMs = 600;
+constexpr int kGiveUpMs = 30000;
+} // namespace
+
+TScreenshotTour::TScreenshotTour(TTesselSuite &window, const QString &folder, QObject *parent)
+    : QObject(parent), m_window(window), m_folder(folder)
+{
+}
+
+bool TScreenshotTour::save(const QString &name)
+{
+    const QString path = QDir(m_folder).filePath(name);
+    const bool ok = m_window.grab().save(path);
+    std::fprintf(stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(path));
+    return ok;
+}
+
+void TScreenshotTour::fail(const QString &why)
+{
+    std::fprintf(stderr, "screenshots: %s\n", qPrintable(why));
+    emit finished(false);
+}
+
+void TScreenshotTour::start()
+{
+    QDir().mkpath(m_folder);
+    auto *giveUp = new QTimer(this);
+    giveUp->setSingleShot(true);
+    connect(giveUp, &QTimer::timeout, this, [this] { fail(QStringLiteral("no controller identified in time")); });
+    giveUp->start(kGiveUpMs);
+
+    TController &c = m_window.controller();
+    connect(&c, &TController::identificationComplete, this, [this, giveUp] {
+        QTimer::singleShot(kSettleMs, this, [this, giveUp] {
+            if (!save(QStringLiteral("home.png")))
+                return fail(QStringLiteral("home"));
+            m_window.LayDownClick();
+            giveUp->start(kGiveUpMs);
+        });
+    }, Qt::SingleShotConnection);
+    connect(&c, &TController::parametersLoaded, this, [this, giveUp] {
+        giveUp->stop();
+        QTimer::singleShot(kSettleMs, this, [this] {
+            // The tree opened on the engine group, as a technician would look at it.
+            if (auto *param = m_window.parameters->entry(QStringLiteral("Param")))
+                param->setExpanded(true);
+            if (auto *motor = m_window.parameters->entry(QStringLiteral("motor")))
+                motor->setExpanded(true);
+            m_window.parameters->OpenEntry(QStringLiteral("gerador"));
+            QTimer::singleShot(kSettleMs, this, [this] {
+                if (!save(QStringLiteral("parameters.png")))
+                    return fail(QStringLiteral("parameters"));
+                m_window.LayPrefsClick();
+                QTimer::singleShot(kSettleMs, this, [this] {
+                    const bool ok = save(QStringLiteral("preferences.png"));
+                    emit finished(ok);
+                });
+            });
+        });
+    }, Qt::SingleShotConnection);
+}

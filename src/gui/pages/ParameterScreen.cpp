@@ -1,0 +1,339 @@
+#include "ParameterScreen.h"
+
+#include "app/ShellWidgets.h"
+#include "app/TextRegistry.h"
+#include "i18n/Translation.h"
+#include "registers/Controller.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kTreeWidth = 290;
+constexpr int kPanelTop = 56;
+} // namespace
+
+TParameterScreen::TParameterScreen(TController &controller, TTextRegistry &texts, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_texts(texts)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setFixedWidth(kTreeWidth);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setIndentation(16);
+    TreeView1->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(TreeView1);
+
+    tabParam = new QStackedWidget(this);
+    tabParam->setObjectName(QStringLiteral("tabParam"));
+    row->addWidget(tabParam, 1);
+
+    TabPar0 = new QWidget;
+    auto *landing = new QVBoxLayout(TabPar0);
+    imgLanding = new TPicture(QString(), TabPar0);
+    landing->addWidget(imgLanding);
+    tabParam->addWidget(TabPar0);
+
+    tabDinamic = new QWidget;
+    LayDinamic = new QWidget(tabDinamic);
+    LayDinamic->setObjectName(QStringLiteral("LayDinamic"));
+    LayParam = new QWidget(LayDinamic);
+    LayParam->setObjectName(QStringLiteral("LayParam"));
+    Titulo = new QLineEdit(LayParam);
+    Titulo->setObjectName(QStringLiteral("Titulo"));
+    Titulo->setReadOnly(true);
+    Titulo->setFrame(false);
+    Titulo->setAlignment(Qt::AlignCenter);
+    Titulo->setFocusPolicy(Qt::NoFocus);
+    auto *dyn = new QVBoxLayout(tabDinamic);
+    dyn->setContentsMargins(0, 0, 0, 0);
+    dyn->addWidget(LayDinamic);
+    tabParam->addWidget(tabDinamic);
+
+    for (const auto &[name, title] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"TabEaux", TextoFixo("Entradas Auxiliares")},
+             {"tabEan4", TextoFixo("Entrada Analógica ")},
+             {"TabAnalog", TextoFixo("Entradas Analógicas")},
+             {"TabAnalogMap", TextoFixo("Editar Curva")},
+             {"TabFer", TextoFixo("Feriados")},
+             {"TabManutOK", TextoFixo("Manutenção Periódica")},
+             {"tabWifi", TextoFixo("Configurar Wi-Fi")},
+             {"TabSNMP", TextoFixo("Configurações SNMP")}})
+        staticPages.insert(QLatin1String(name), staticPage(QLatin1String(name), title));
+    connect(tabParam, &QStackedWidget::currentChanged, this,
+            [this] { telaSnmp = tabParam->currentWidget() == staticPages.value(QStringLiteral("TabSNMP")); });
+
+    // Scroll arrows at the right edge of the page area.
+    skSvgTop = new THeaderButton(QStringLiteral(":/assets/arrow-up.svg"), tabDinamic);
+    skSvgBottom = new THeaderButton(QStringLiteral(":/assets/arrow-down.svg"), tabDinamic);
+    TimerScroll = new QTimer(this);
+    TimerScroll->setInterval(10);
+    connect(TimerScroll, &QTimer::timeout, this, &TParameterScreen::TimerScrollTimer);
+    connect(skSvgTop, &QAbstractButton::pressed, this, [this] { startScroll(1); });
+    connect(skSvgBottom, &QAbstractButton::pressed, this, [this] { startScroll(0); });
+    connect(skSvgTop, &QAbstractButton::released, this, &TParameterScreen::stopScroll);
+    connect(skSvgBottom, &QAbstractButton::released, this, &TParameterScreen::stopScroll);
+
+    buildTree();
+    connect(TreeView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { onItemClicked(item); });
+    LayDinamic->installEventFilter(this);
+}
+
+QWidget *TParameterScreen::staticPage(const QString &name, const char *title)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *col = new QVBoxLayout(page);
+    auto *heading = new QLabel(page);
+    heading->setObjectName(QStringLiteral("pageTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    m_texts.text(heading, title);
+    col->addWidget(heading);
+    col->addStretch(1);
+    tabParam->addWidget(page);
+    return page;
+}
+
+QTreeWidgetItem *TParameterScreen::add(QTreeWidgetItem *parent, const QString &name, const char *key,
+                                       const QString &suffix)
+{
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+    item->setData(0, Qt::UserRole, name);
+    if (key)
+        m_texts.treeItem(item, key, suffix);
+    else
+        item->setText(0, name);
+    m_items.insert(name, item);
+    return item;
+}
+
+void TParameterScreen::buildTree()
+{
+    auto *modulo = add(nullptr, QStringLiteral("modulo"), TextoFixo("Controlador"));
+    add(modulo, QStringLiteral("Custom"), TextoFixo("Customizar display"));
+    add(modulo, QStringLiteral("TreeRel"), TextoFixo("Sincronizar relógio com PC"));
+    add(modulo, QStringLiteral("Skyhold"), TextoFixo("Configurar Wi-Fi"));
+    add(modulo, QStringLiteral("SNMP"), nullptr); // the same in every language
+    add(modulo, QStringLiteral("treeNotif"), TextoFixo("Lista de Eventos"));
+    add(modulo, QStringLiteral("code"), TextoFixo("Enviar código"));
+    add(modulo, QStringLiteral("Fabricantes"), TextoFixo("Fabricantes"))->setHidden(true);
+
+    auto *param = add(nullptr, QStringLiteral("Param"), TextoFixo("Parametrização"));
+    add(param, QStringLiteral("porte"), TextoFixo("Porte do Gerador"));
+    add(param, QStringLiteral("tcCarga"), TextoFixo("Relação de TC"));
+    add(param, QStringLiteral("TreeSupervAC"), TextoFixo("Supervisão das Fases"));
+    add(param, QStringLiteral("rede"), TextoFixo("Rede"));
+    add(param, QStringLiteral("gerador"), TextoFixo("Gerador"));
+    add(param, QStringLiteral("treeAts"), TextoFixo("Comando Remoto"));
+    auto *motor = add(param, QStringLiteral("motor"), TextoFixo("Motor"));
+    add(motor, QStringLiteral("TreeMotor"), TextoFixo("Funcionamento"));
+    add(motor, QStringLiteral("treeTemp"), TextoFixo("Temperatura da Água"));
+    add(motor, QStringLiteral("TreeWaterLevel"), TextoFixo("Nível de Água"));
+    add(motor, QStringLiteral("treePress"), TextoFixo("Pressão do Óleo"));
+    add(motor, QStringLiteral("treeLevel"), TextoFixo("Nível de Combustível"));
+    add(motor, QStringLiteral("TreeRpm"), TextoFixo("Velocidade (Rpm)"));
+    auto *entradas = add(param, QStringLiteral("entradas"), TextoFixo("Entradas Auxiliares"));
+    for (int i = 1; i <= 6; ++i)
+        add(entradas, QStringLiteral("TreeEa%1").arg(i), TextoFixo("Entrada Auxiliar "), QString::number(i));
+    auto *saidas = add(param, QStringLiteral("saidas"), TextoFixo("Saídas Auxiliares"));
+    for (int i = 1; i <= 6; ++i)
+        add(saidas, QStringLiteral("TreeSa%1").arg(i), TextoFixo("Saída Auxiliar "), QString::number(i));
+    auto *analog = add(param, QStringLiteral("analogIn"), TextoFixo("Entradas Analógicas"));
+    for (int i = 1; i <= 3; ++i)
+        add(analog, QStringLiteral("TreeAn%1").arg(i), TextoFixo("Entrada Analógica "), QString::number(i));
+    add(analog, QStringLiteral("EntrAn4"), TextoFixo("Entrada Analógica "), QStringLiteral("4"));
+    add(param, QStringLiteral("analogOut"), TextoFixo("Saídas Analógicas"))->setHidden(true);
+    add(param, QStringLiteral("TcRede"), TextoFixo("TC da Rede"));
+    add(param, QStringLiteral("tcGerador"), TextoFixo("TCs do Gerador"));
+    add(param, QStringLiteral("ponta"), TextoFixo("Horário de Ponta"));
+    add(param, QStringLiteral("periodica"), TextoFixo("Partida Periódica"));
+    add(param, QStringLiteral("servico"), TextoFixo("Horário de Serviço"));
+    add(param, QStringLiteral("feriados"), TextoFixo("Feriados"));
+    auto *manut = add(param, QStringLiteral("manut"), TextoFixo("Manutenção Periódica"));
+    add(manut, QStringLiteral("manut1"), TextoFixo("Preferências"));
+    add(manut, QStringLiteral("manut2"), TextoFixo("Manutenção realizada"));
+
+    auto *log = add(nullptr, QStringLiteral("Logwf"), TextoFixo("Log"));
+    add(log, QStringLiteral("wf"), TextoFixo("Falhas e Avisos"));
+    add(log, QStringLiteral("eventos"), TextoFixo("Eventos"));
+    auto *pwd = add(nullptr, QStringLiteral("TreePwd"), TextoFixo("Segurança"));
+    add(pwd, QStringLiteral("protSenha"), TextoFixo("Proteção por senha"));
+
+    // All groups collapsed except the controller's.
+    TreeView1->collapseAll();
+    modulo->setExpanded(true);
+}
+
+void TParameterScreen::SetModuloText(const QString &text)
+{
+    m_items.value(QStringLiteral("modulo"))->setText(0, text);
+}
+
+void TParameterScreen::SetLandingPicture(const QString &path)
+{
+    imgLanding->setPath(path);
+}
+
+void TParameterScreen::ApplyFeatures(const TFeatureSet &features)
+{
+    for (auto it = features.visible.cbegin(); it != features.visible.cend(); ++it) {
+        if (QTreeWidgetItem *item = m_items.value(it.key()))
+            item->setHidden(!it.value());
+    }
+    for (auto it = features.enabled.cbegin(); it != features.enabled.cend(); ++it) {
+        if (QTreeWidgetItem *item = m_items.value(it.key()))
+            item->setDisabled(!it.value());
+    }
+}
+
+void TParameterScreen::onItemClicked(QTreeWidgetItem *item)
+{
+    if (!item || item->isDisabled())
+        return;
+    const QString name = item->data(0, Qt::UserRole).toString();
+    if (name == QLatin1String("modulo")) {
+        const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        if ((QApplication::keyboardModifiers() & all) == all) {
+            m_items.value(QStringLiteral("Fabricantes"))->setHidden(false);
+            emit manufacturersRevealed();
+        }
+        ShowLandingPage();
+        item->setExpanded(!item->isExpanded());
+        TreeView1->clearSelection();
+        return;
+    }
+    if (item->childCount() > 0) {
+        // A group only opens or closes; clearing the selection lets it be clicked again.
+        item->setExpanded(!item->isExpanded());
+        TreeView1->clearSelection();
+        return;
+    }
+    OpenEntry(name);
+}
+
+void TParameterScreen::OpenEntry(const QString &name)
+{
+    if (const auto it = m_builders.constFind(name); it != m_builders.cend()) {
+        it.value()();
+    } else if (QTreeWidgetItem *item = m_items.value(name)) {
+        // A page not built yet shows its title on an empty page.
+        BeginPage(112, item->text(0), false);
+    }
+    emit entryOpened(name);
+}
+
+void TParameterScreen::ShowLandingPage()
+{
+    tabParam->setCurrentWidget(TabPar0);
+}
+
+void TParameterScreen::ClearDynamicPage()
+{
+    delete scroll.data();
+    scroll = nullptr;
+    // Anything else a builder left behind, last child first.
+    const QObjectList children = LayDinamic->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (qobject_cast<QScrollArea *>(*it) || qobject_cast<QFrame *>(*it))
+            delete *it;
+    }
+}
+
+void TParameterScreen::SetPageScrollBars(bool show)
+{
+    m_scrollBars = show;
+    if (scroll)
+        scroll->setVerticalScrollBarPolicy(show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    layoutPanel();
+}
+
+int TParameterScreen::PanelMargin() const
+{
+    return m_scrollBars ? 180 : 200;
+}
+
+void TParameterScreen::layoutPanel()
+{
+    const int margin = PanelMargin();
+    LayParam->setGeometry(margin, kPanelTop, std::max(0, LayDinamic->width() - 2 * margin), LayParam->height());
+    Titulo->setGeometry(0, 0, LayParam->width(), 36);
+    if (scroll)
+        scroll->setGeometry(0, 40, LayParam->width(), std::max(0, LayParam->height() - 40));
+    skSvgTop->setGeometry(tabDinamic->width() - 44, kPanelTop, 36, 30);
+    skSvgBottom->setGeometry(tabDinamic->width() - 44, std::max(0, tabDinamic->height() - 40), 36, 30);
+}
+
+QVBoxLayout *TParameterScreen::BeginPage(int panelHeight, const QString &title, bool scrollBars)
+{
+    ClearDynamicPage();
+    LayParam->resize(LayParam->width(), panelHeight);
+    tabParam->setCurrentWidget(tabDinamic);
+    Titulo->setText(title);
+
+    scroll = new QScrollArea(LayParam);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->installEventFilter(this);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignTop);
+    scroll->setWidget(content);
+    SetPageScrollBars(scrollBars);
+    scroll->show();
+    return column;
+}
+
+int TParameterScreen::WheelStep(int delta)
+{
+    // Whole notches only; a smaller turn does not move the view.
+    return -(delta / 120) * 20;
+}
+
+bool TParameterScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == LayDinamic)
+        layoutPanel();
+    if (event->type() == QEvent::Wheel && scroll && watched == scroll->viewport()) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        bar->setValue(bar->value() + WheelStep(wheel->angleDelta().y()));
+        return true; // handled: the page never passes the turn on
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TParameterScreen::startScroll(int direction)
+{
+    keyPressed = direction;
+    TimerScroll->start();
+}
+
+void TParameterScreen::stopScroll()
+{
+    TimerScroll->stop();
+}
+
+void TParameterScreen::TimerScrollTimer()
+{
+    if (!scroll)
+        return;
+    QScrollBar *bar = scroll->verticalScrollBar();
+    bar->setValue(bar->value() + (keyPressed == 1 ? -2 : 2));
+}
