@@ -134,6 +134,32 @@ public:
     // and told to the controller when one is linked.
     void SelectLanguage(int language);
 
+    // The only writers of the store on the pages. An index outside the store
+    // (0 or above 250) changes nothing; values are held to 0..65535.
+    void SetParametro(int k, int value);
+    void SetParametroBit(int k, int bit, bool on);
+
+    // Command registers. Each write goes out only while the link is active
+    // and returns the request id (0 when nothing was sent); errors of these
+    // writes are not acted on, the watchdog notices a silent controller.
+    static constexpr quint16 kOptionRegister = 20000;
+    static constexpr quint16 kMaintenanceDone = 1104;
+    static constexpr quint16 kRestartCommand = 55449;
+    quint32 WriteCommand(quint16 reg, quint16 value);
+    // Front-panel keys of the monitoring screen: 1 Auto, 2 Manual, 3 Inibido,
+    // 4 Reset, 5 engine start, 6 engine stop, 7/8 generator breaker on/off,
+    // 9/10 mains breaker on/off. Other numbers send nothing.
+    quint32 SendPanelKey(int key);
+    quint32 ConfirmMaintenanceDone();
+    quint32 RestartController();
+    // The code of an immediate option when cleared (plus 1 when ticked), or
+    // -1 for a bit that is no such option.
+    static int ImmediateOptionCode(int bit);
+    // An immediate option: vr8[bit] follows the box at once and, while
+    // linked, the controller is told straight away (not with the parameters).
+    // False for a bit that is no immediate option; nothing changes then.
+    bool SetImmediateOption(int bit, bool ticked);
+
     // Read all parameters: edit mode (the header button), view mode
     // ("Entrar sem senha"), or the short form of the side menu.
     TReadOutcome ReadAll();
