@@ -17,6 +17,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,7 +60,10 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QGraphicsView::resizeEvent(e);
-        fitInView(QRectF(0, 0, TTesselSuite::kDesignWidth, TTesselSuite::kDesignHeight), Qt::KeepAspectRatio);
+        // fitInView keeps a margin of a few pixels; the content should reach the window's edges.
+        const qreal scale = std::min(width() / qreal(TTesselSuite::kDesignWidth), height() / TTesselSuite::kDesignHeight);
+        setTransform(QTransform::fromScale(scale, scale));
+        centerOn(TTesselSuite::kDesignWidth / 2.0, TTesselSuite::kDesignHeight / 2.0);
     }
 };
 
@@ -142,9 +146,11 @@ void TTesselSuite::buildSurface()
         if (windowHandle())
             windowHandle()->startSystemMove();
     };
+    auto *mark = new TPicture(QStringLiteral(":/assets/mark.svg"), LayBorder);
+    mark->setGeometry(12, 6, 17, 17);
     Text2 = label(LayBorder, QStringLiteral("Text2"));
     Text2->setText(QStringLiteral("Orvane Controllers Suite"));
-    Text2->setGeometry(14, 0, 600, kBorderHeight);
+    Text2->setGeometry(37, 0, 600, kBorderHeight);
     Text2->setAttribute(Qt::WA_TransparentForMouseEvents);
     btnClose = new TCloseCircle(LayBorder);
     btnClose->setGeometry(kDesignWidth - 36, 1, 28, 28);
@@ -234,10 +240,13 @@ void TTesselSuite::buildHome()
     tabGuardian = new QWidget;
     tabGuardian->setObjectName(QStringLiteral("tabGuardian"));
     auto *g = new QVBoxLayout(tabGuardian);
-    g->setContentsMargins(0, 40, 0, 0);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(10);
+    g->addStretch(2);
     imgBrand = new TPicture(QStringLiteral(":/assets/brand.svg"), tabGuardian);
     imgBrand->setFixedSize(520, 300);
     g->addWidget(imgBrand, 0, Qt::AlignHCenter);
+    g->addSpacing(6);
     lblSlogan = label(tabGuardian, QStringLiteral("lblSlogan"));
     texts.text(lblSlogan, TextoFixo("Configuração e monitoramento de controladores"));
     lblCheck = label(tabGuardian, QStringLiteral("lblCheck"));
@@ -248,20 +257,22 @@ void TTesselSuite::buildHome()
         l->setAlignment(Qt::AlignCenter);
         g->addWidget(l);
     }
-    g->addStretch(1);
+    g->addStretch(3);
     tabImage->addWidget(tabGuardian);
 
     tabModel = new QWidget;
     tabModel->setObjectName(QStringLiteral("tabModel"));
     auto *m = new QVBoxLayout(tabModel);
-    m->setContentsMargins(0, 40, 0, 0);
+    m->setContentsMargins(0, 0, 0, 0);
+    m->setSpacing(14);
+    m->addStretch(2);
     imgModel = new TPicture(QString(), tabModel);
-    imgModel->setFixedSize(480, 346);
+    imgModel->setFixedSize(580, 418);
     m->addWidget(imgModel, 0, Qt::AlignHCenter);
     lblModel = label(tabModel, QStringLiteral("lblModel"));
     lblModel->setAlignment(Qt::AlignCenter);
     m->addWidget(lblModel);
-    m->addStretch(1);
+    m->addStretch(3);
     tabImage->addWidget(tabModel);
 
     tabUpdate = new QWidget;
@@ -324,7 +335,8 @@ void TTesselSuite::buildPreferences()
     outer->addWidget(idioma, 0, Qt::AlignCenter);
 
     auto *col = new QVBoxLayout(idioma);
-    col->setContentsMargins(28, 16, 16, 24);
+    col->setContentsMargins(28, 18, 18, 28);
+    col->setSpacing(0);
     auto *top = new QHBoxLayout;
     auto *title = label(idioma, QStringLiteral("pageTitle"));
     texts.text(title, TextoFixo("Preferências"));
@@ -333,32 +345,51 @@ void TTesselSuite::buildPreferences()
     Circle3->setFixedSize(28, 28);
     top->addWidget(Circle3);
     col->addLayout(top);
+    const auto rule = [&] {
+        auto *line = new QWidget(idioma);
+        line->setObjectName(QStringLiteral("prefsRule"));
+        line->setFixedHeight(1);
+        col->addWidget(line);
+    };
+    col->addSpacing(14);
+    rule();
+    col->addStretch(1);
 
-    auto *flags = new QHBoxLayout;
-    const auto flag = [&](THeaderButton *&b, const char *name, const char *file, const QString &language) {
-        auto *box = new QVBoxLayout;
+    // Languages and scales share three columns, so each radio sits under a flag.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    const auto flag = [&](THeaderButton *&b, int column, const char *name, const char *file, const QString &language) {
         b = new THeaderButton(QStringLiteral(":/assets/%1.svg").arg(QLatin1String(file)), idioma);
         b->setObjectName(QLatin1String(name));
-        b->setFixedSize(96, 72);
-        box->addWidget(b, 0, Qt::AlignHCenter);
-        auto *l = new QLabel(language, idioma);
+        b->setFixedSize(104, 76);
+        b->setCheckable(true);
+        grid->addWidget(b, 0, column, Qt::AlignHCenter);
+        auto *l = label(idioma, QStringLiteral("flagName"));
+        l->setText(language);
         l->setAlignment(Qt::AlignCenter);
-        box->addWidget(l);
-        flags->addLayout(box);
+        grid->addWidget(l, 1, column);
     };
     // Each language is named in its own language.
-    flag(Layout22, "Layout22", "flag-pt", QStringLiteral("Português BR"));
-    flag(Layout20, "Layout20", "flag-en", QStringLiteral("English"));
-    flag(Layout23, "Layout23", "flag-es", QStringLiteral("Español"));
-    col->addLayout(flags);
-    col->addSpacing(24);
+    flag(Layout22, 0, "Layout22", "flag-pt", QStringLiteral("Português BR"));
+    flag(Layout20, 1, "Layout20", "flag-en", QStringLiteral("English"));
+    flag(Layout23, 2, "Layout23", "flag-es", QStringLiteral("Español"));
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+    col->addLayout(grid);
+    col->addStretch(1);
+    rule();
+    col->addStretch(1);
 
-    auto *scale = new QHBoxLayout;
+    auto *scale = new QGridLayout;
+    scale->setHorizontalSpacing(10);
     auto *group = new QButtonGroup(idioma);
+    int column = 0;
     for (QRadioButton **rb : {&rbUINormal, &rbUIConfortable, &rbUIBig}) {
         *rb = new QRadioButton(idioma);
         group->addButton(*rb);
-        scale->addWidget(*rb);
+        scale->addWidget(*rb, 0, column, Qt::AlignHCenter);
+        scale->setColumnStretch(column++, 1);
     }
     texts.text(rbUINormal, TextoFixo("Normal"));
     texts.text(rbUIConfortable, TextoFixo("Confortável"));
@@ -599,6 +630,10 @@ void TTesselSuite::SelectLanguage(int language, int flagX)
     m_controller->SelectLanguage(language);
     ApplyLanguage();
     LayPrefs->setStripOffset(flagX);
+    // Preferences mark the language in use.
+    Layout22->setChecked(language == lgPortuguese);
+    Layout20->setChecked(language == lgEnglish);
+    Layout23->setChecked(language == lgSpanish);
 }
 
 void TTesselSuite::SelectPortuguese()

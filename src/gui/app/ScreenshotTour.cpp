@@ -45,6 +45,11 @@ void TScreenshotTour::start()
     giveUp->start(kGiveUpMs);
 
     TController &c = m_window.controller();
+    // The waiting screen, while the search has not found the controller yet.
+    QTimer::singleShot(0, this, [this] {
+        if (m_window.link().moduloConectado == 0)
+            save(QStringLiteral("waiting.png"));
+    });
     connect(&c, &TController::identificationComplete, this, [this, giveUp] {
         QTimer::singleShot(kSettleMs, this, [this, giveUp] {
             if (!save(QStringLiteral("home.png")))
@@ -61,6 +66,9 @@ void TScreenshotTour::start()
                 param->setExpanded(true);
             if (auto *motor = m_window.parameters->entry(QStringLiteral("motor")))
                 motor->setExpanded(true);
+            // Opened as a click on the tree would: the entry is shown selected.
+            if (auto *gerador = m_window.parameters->entry(QStringLiteral("gerador")))
+                m_window.parameters->TreeView1->setCurrentItem(gerador);
             m_window.parameters->OpenEntry(QStringLiteral("gerador"));
             QTimer::singleShot(kSettleMs, this, [this] {
                 if (!save(QStringLiteral("parameters.png")))

@@ -1,6 +1,7 @@
 #include "ShellWidgets.h"
 
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWindow>
@@ -68,36 +69,61 @@ void THeaderButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = isEnabled();
-    p.setOpacity(on ? m_opacity : 0.28);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(underMouse() && on ? QColor(0x23, 0x24, 0x29) : QColor(0x16, 0x16, 0x19));
+    const bool hot = underMouse() && on;
+    p.setOpacity(on ? m_opacity : 0.3);
+    const QRectF box = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    // A key cap: darker when idle, lit rim when pointed at or when it is the chosen one.
+    QColor rim = hot ? QColor(0x00, 0xFF, 0xFF, 0x70) : QColor(0x2A, 0x2D, 0x35);
+    qreal rimWidth = 1.0;
+    if (isChecked()) {
+        rim = kAqua;
+        rimWidth = 2.0;
+    }
+    p.setPen(QPen(rim, rimWidth));
+    p.setBrush(hot ? QColor(0x22, 0x25, 0x2C) : QColor(0x17, 0x18, 0x1C));
     p.drawRoundedRect(box, 8, 8);
     QSvgRenderer svg(m_icon);
     if (!svg.isValid())
         return;
-    const qreal side = std::min(box.width(), box.height()) - 14;
-    QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    // The picture keeps its proportions and leaves a margin inside the cap.
+    const QSizeF room = box.size() * 0.7;
     if (m_stripX >= 0) {
         // One flag of the strip: 56 x 36 bands side by side.
         const QSizeF flag(56, 36);
-        const qreal h = side * flag.height() / flag.width();
-        target = QRectF(box.center().x() - side / 2, box.center().y() - h / 2, side, h);
-        p.save();
-        p.setClipRect(target);
-        const qreal scale = side / flag.width();
+        const QSizeF shown = flag.scaled(room, Qt::KeepAspectRatio);
+        const QRectF target(box.center().x() - shown.width() / 2, box.center().y() - shown.height() / 2,
+                            shown.width(), shown.height());
+        const qreal scale = shown.width() / flag.width();
         const QSizeF whole = svg.defaultSize() * scale;
+        p.save();
+        QPainterPath clip;
+        clip.addRoundedRect(target, 2.5, 2.5);
+        p.setClipPath(clip);
         svg.render(&p, QRectF(target.left() - m_stripX * scale, target.top(), whole.width(), whole.height()));
         p.restore();
         return;
     }
-    svg.render(&p, target);
+    const QSizeF shown = QSizeF(svg.defaultSize()).scaled(room, Qt::KeepAspectRatio);
+    svg.render(&p, QRectF(box.center().x() - shown.width() / 2, box.center().y() - shown.height() / 2,
+                          shown.width(), shown.height()));
 }
 
 TCloseCircle::TCloseCircle(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void TCloseCircle::enterEvent(QEnterEvent *e)
+{
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void TCloseCircle::leaveEvent(QEvent *e)
+{
+    update();
+    QAbstractButton::leaveEvent(e);
 }
 
 void TCloseCircle::mousePressEvent(QMouseEvent *e)
@@ -121,9 +147,17 @@ void TCloseCircle::paintEvent(QPaintEvent *)
     const qreal m = m_margin;
     const qreal side = std::min(width(), height()) - 2 * m;
     const QRectF c(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
-    p.setPen(Qt::NoPen);
-    p.setBrush(underMouse() ? QColor(0xFF, 0x45, 0x45) : QColor(0xE0, 0x2B, 0x2B));
+    const bool hot = underMouse();
+    p.setPen(QPen(QColor(0x8A, 0x1A, 0x1A), 1.0));
+    p.setBrush(hot ? QColor(0xFF, 0x4D, 0x4D) : QColor(0xE0, 0x2B, 0x2B));
     p.drawEllipse(c);
+    if (hot) {
+        // The cross shows what the circle does once the pointer is on it.
+        const qreal k = side * 0.2;
+        p.setPen(QPen(QColor(0x4A, 0x08, 0x08), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c.center() + QPointF(-k, -k), c.center() + QPointF(k, k));
+        p.drawLine(c.center() + QPointF(-k, k), c.center() + QPointF(k, -k));
+    }
 }
 
 TTopBar::TTopBar(QWidget *parent) : QWidget(parent) {}
@@ -131,7 +165,10 @@ TTopBar::TTopBar(QWidget *parent) : QWidget(parent) {}
 void TTopBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x10, 0x10, 0x12));
+    QLinearGradient fill(0, 0, 0, height());
+    fill.setColorAt(0, QColor(0x17, 0x18, 0x1C));
+    fill.setColorAt(1, QColor(0x0E, 0x0E, 0x11));
+    p.fillRect(rect(), fill);
     p.setPen(QColor(0x23, 0x24, 0x29));
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
