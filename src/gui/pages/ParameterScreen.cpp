@@ -226,6 +226,9 @@ void TParameterScreen::onItemClicked(QTreeWidgetItem *item)
 
 void TParameterScreen::OpenEntry(const QString &name)
 {
+    // The entry on screen stays marked, whether clicked or opened by the window.
+    if (QTreeWidgetItem *item = m_items.value(name); item && TreeView1->currentItem() != item)
+        TreeView1->setCurrentItem(item);
     if (const auto it = m_builders.constFind(name); it != m_builders.cend()) {
         it.value()();
     } else if (QTreeWidgetItem *item = m_items.value(name)) {
@@ -272,8 +275,8 @@ void TParameterScreen::layoutPanel()
     Titulo->setGeometry(0, 0, LayParam->width(), 36);
     if (scroll)
         scroll->setGeometry(0, 40, LayParam->width(), std::max(0, LayParam->height() - 40));
-    skSvgTop->setGeometry(tabDinamic->width() - 44, kPanelTop, 36, 30);
-    skSvgBottom->setGeometry(tabDinamic->width() - 44, std::max(0, tabDinamic->height() - 40), 36, 30);
+    skSvgTop->setGeometry(tabDinamic->width() - 48, kPanelTop, 40, 34);
+    skSvgBottom->setGeometry(tabDinamic->width() - 48, std::max(0, tabDinamic->height() - 44), 40, 34);
 }
 
 QVBoxLayout *TParameterScreen::BeginPage(int panelHeight, const QString &title, bool scrollBars)
