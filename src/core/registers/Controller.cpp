@@ -65,7 +65,7 @@ void TController::SendLanguage()
 void TController::SelectLanguage(int language)
 {
     SetCurrentLanguage(language);
-    config::WriteSetting(QString::fromLatin1(config::kLanguageKey), LanguageSettingValue(CurrentLanguage()));
+    config::SaveLanguageSetting(LanguageSettingValue(CurrentLanguage()));
     SendLanguage();
 }
 

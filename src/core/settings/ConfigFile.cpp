@@ -53,4 +53,9 @@ int SavedLanguage()
     return LanguageFromSetting(ReadSetting(QString::fromLatin1(kLanguageKey), QStringLiteral("english")));
 }
 
+bool SaveLanguageSetting(const QString &value)
+{
+    return WriteSetting(QString::fromLatin1(kLanguageKey), value);
+}
+
 } // namespace config

@@ -22,5 +22,7 @@ bool WriteSetting(const QString &key, const QString &value, QString *error = nul
 // The language saved in config.ini: English when the file or the key is
 // missing, Portuguese or Spanish only for their exact values.
 int SavedLanguage();
+// Writes "Language" ("english", "brazilianportuguese" or "spanish").
+bool SaveLanguageSetting(const QString &value);
 
 } // namespace config
