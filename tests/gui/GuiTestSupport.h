@@ -16,3 +16,26 @@ inline void EnsureGuiApp()
         new QApplication(argc, argv);
     }
 }
+
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+
+// Readable geometry in test failure messages.
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << 'x' << s.height();
+}
+inline void PrintTo(const QSizeF &s, std::ostream *os)
+{
+    *os << s.width() << 'x' << s.height();
+}
+inline void PrintTo(const QPointF &p, std::ostream *os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
+}
+inline void PrintTo(const QRectF &r, std::ostream *os)
+{
+    *os << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
+}

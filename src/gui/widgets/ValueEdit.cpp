@@ -53,7 +53,9 @@ void TValueEdit::keyPressEvent(QKeyEvent *event)
 void TValueEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // A context menu takes the focus only for a moment.
-    if (event->reason() != Qt::PopupFocusReason && isVisible())
+    // A context menu takes the focus only for a moment. A field that loses
+    // the focus because its widget was disabled (edit mode left) is dropped
+    // by the widget, not committed.
+    if (event->reason() != Qt::PopupFocusReason && isVisible() && isEnabled())
         emit commitRequested();
 }
