@@ -3,6 +3,7 @@
 
 #include "app/LoadProgress.h"
 #include "app/MainWindow.h"
+#include "app/NeoDialog.h"
 #include "app/ShellWidgets.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -268,4 +269,71 @@ TEST_F(ShellWithTransferSwitch, TheTreeFollowsTheModel)
     // The enables follow within a tick of the change detection.
     EXPECT_TRUE(WaitUntil([&] { return w.parameters->entry(QStringLiteral("manut"))->isDisabled(); }, 2500));
     EXPECT_EQ(w.telas, 12);
+}
+
+TEST_F(ShellTest, ABadParameterFileIsRefusedWithAMessage)
+{
+    TTesselSuite &w = open();
+    const QString bad = config.filePath(QStringLiteral("bad.par"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[HoldPar]\r\nHold0=26625\r\nHold13=60000\r\n[Parametros]\r\nPar5=seventy\r\n");
+    }
+    QStringList messages;
+    w.showMessageBox = [&](const QString &m) { messages << m; };
+    w.askOpenPath = [&](const QString &) { return bad; };
+    const auto before = w.controller().Parametro;
+    QTest::mouseClick(w.layOpen, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error loading file"))) << messages[0].toStdString();
+    EXPECT_EQ(w.controller().Parametro, before);
+    EXPECT_EQ(w.tabMain->currentWidget(), w.TabLogo);
+
+    // A cancelled dialog does nothing at all.
+    w.askOpenPath = [](const QString &) { return QString(); };
+    QTest::mouseClick(w.layOpen, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(ShellWithController, SavesAndOpensParameterFiles)
+{
+    TTesselSuite &w = open();
+    waitIdentified();
+    QTest::mouseClick(w.LayDown, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 8000));
+
+    // The name keeps what the user typed and gains ".par" unless it ends in exactly that.
+    w.askSavePath = [&](const QString &) { return config.filePath(QStringLiteral("ajuste.PAR")); };
+    QTest::mouseClick(w.LaySave, Qt::LeftButton);
+    const QString saved = config.filePath(QStringLiteral("ajuste.PAR.par"));
+    const QByteArray bytes = readAll(saved);
+    ASSERT_TRUE(bytes.startsWith("[HoldPar]\r\nHold0=26625\r\nHold1=100\r\n")) << bytes.left(60).toStdString();
+
+    // The same set from another variant opens, and the store then belongs to it.
+    QByteArray other = bytes;
+    other.replace("Hold1=100\r\n", "Hold1=101\r\n");
+    const QString otherPath = config.filePath(QStringLiteral("other.par"));
+    {
+        QFile f(otherPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    w.ShowPage(w.TabLogo);
+    w.askOpenPath = [&](const QString &) { return otherPath; };
+    QTest::mouseClick(w.layOpen, Qt::LeftButton);
+    EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar);
+    EXPECT_EQ(w.controller().moduloAberto, (26625u << 16) + 101u);
+    EXPECT_TRUE(w.LaySave->isEnabled());
+    EXPECT_FALSE(w.laySend->isEnabled());
+
+    // Sending it to this controller is refused in the window's dialog, and nothing is written.
+    const int writes = int(sim.recorded().filter(QStringLiteral("\"f\":16")).size());
+    w.laySendClick();
+    Pump(300);
+    auto *dialog = w.surface()->findChild<TNeoDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("Tessel Suite"));
+    EXPECT_EQ(dialog->message(), QStringLiteral("Controller incompatible with the open file"));
+    EXPECT_EQ(int(sim.recorded().filter(QStringLiteral("\"f\":16")).size()), writes);
 }
