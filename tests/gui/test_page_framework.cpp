@@ -305,3 +305,15 @@ TEST_F(PageFramework, AnEntryWithoutItsPageShowsItsTitleOnAnEmptyPage)
 }
 
 } // namespace
+
+namespace {
+TEST_F(PageFramework, TheSnmpFlagFollowsThePageOnScreen)
+{
+    QWidget *snmp = screen->staticPages.value(QStringLiteral("TabSNMP"));
+    ASSERT_NE(snmp, nullptr);
+    screen->tabParam->setCurrentWidget(snmp);
+    EXPECT_TRUE(screen->telaSnmp);
+    open(QStringLiteral("gerador"));
+    EXPECT_FALSE(screen->telaSnmp);
+}
+} // namespace
