@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <limits>
+
 int CmdPorts(TCliContext &)
 {
     for (const QString &port : ListSerialPorts())
@@ -98,8 +100,10 @@ int CmdWatch(TCliContext &ctx)
     const int seconds = ctx.args.isSet(QStringLiteral("seconds"))
                             ? ctx.args.value(QStringLiteral("seconds")).toInt(&ok)
                             : 0;
-    if (!ok || seconds < 0) {
-        PrintError(QStringLiteral("--seconds needs a whole number of seconds"));
+    // The run time is counted in milliseconds on an int timer.
+    if (!ok || seconds < 0 || seconds > std::numeric_limits<int>::max() / 1000) {
+        PrintError(QStringLiteral("--seconds needs a whole number of seconds up to %1")
+                       .arg(std::numeric_limits<int>::max() / 1000));
         return exUsage;
     }
     InstallQuitOnSignals();

@@ -197,4 +197,10 @@ TEST(CliLink, BadUsageExitsWithTwo)
     EXPECT_EQ(RunTessel({}).exitCode, 2);
     EXPECT_EQ(RunTessel({QStringLiteral("--lang"), QStringLiteral("de"), QStringLiteral("ports")}).exitCode, 2);
     EXPECT_EQ(RunTessel({QStringLiteral("scan"), QStringLiteral("--timeout-ms"), QStringLiteral("soon")}).exitCode, 2);
+    // A run time too long for the millisecond timer is refused, not run for ever.
+    const CliResult r = RunTessel({QStringLiteral("watch"), QStringLiteral("--seconds"), QStringLiteral("3000000")},
+                                  {portsEnv({})}, 10000);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(oneLine(r.err)) << r.err.toStdString();
 }

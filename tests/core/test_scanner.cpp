@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "link/ControllerFinder.h"
+#include "link/SerialPorts.h"
 
 #include <QSignalSpy>
 
@@ -127,4 +128,23 @@ TEST(PortNames, OnlyPrintableCharactersAreKept)
     EXPECT_EQ(TesselScanner::SanitizePortName(QStringLiteral("COM3\x01\r\n")), QStringLiteral("COM3"));
     EXPECT_EQ(TesselScanner::SanitizePortName(QStringLiteral("/dev/ttyACM0")), QStringLiteral("/dev/ttyACM0"));
     EXPECT_EQ(TesselScanner::SanitizePortName(QString::fromUtf8("COM\xC3\xA9" "4")), QStringLiteral("COM4"));
+}
+
+TEST(PortNames, ConfiguredListReplacesTheSystemPorts)
+{
+    struct Case {
+        const char *value;
+        QStringList ports;
+    };
+    const Case cases[] = {
+        {"/dev/ttyB:/dev/ttyA", {QStringLiteral("/dev/ttyB"), QStringLiteral("/dev/ttyA")}},
+        {" /tmp/p 1 ::/dev/ttyS0: ", {QStringLiteral("/tmp/p 1"), QStringLiteral("/dev/ttyS0")}},
+        {"/only", {QStringLiteral("/only")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv("TESSEL_SERIAL_PORTS", c.value);
+        EXPECT_EQ(ListSerialPorts(), c.ports);
+    }
+    qunsetenv("TESSEL_SERIAL_PORTS");
 }

@@ -174,3 +174,47 @@ TEST_F(LinkE2E, VanishedControllerReturnsToTheSearch)
     ASSERT_TRUE(s.waitEvent(QStringLiteral("identified"), 2, 8000));
     s.link.Shutdown();
 }
+
+TEST_F(LinkE2E, PortLentToRawTrafficAndFoundAgain)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(sim.recordOption()));
+    PortList ports({sim.port()});
+    Session s;
+    s.link.ResetToDisconnected();
+    ASSERT_TRUE(s.waitEvent(QStringLiteral("identified"), 1, 8000));
+
+    s.link.BeginRawTraffic();
+    EXPECT_TRUE(s.link.otaMode);
+    const qsizetype before = sim.recorded().size();
+    // The Modbus link let go of the port: the raw port opens on it at once
+    // and talks to the controller byte by byte.
+    TComPort &raw = s.link.ComPort2;
+    EXPECT_EQ(raw.port(), sim.port());
+    ASSERT_TRUE(raw.Open()) << raw.errorString().toStdString();
+    // Read 10001, one register, as a hand-made frame.
+    const QByteArray request = QByteArray::fromHex("010327110001DEBB");
+    ASSERT_EQ(raw.WriteStr(request), request.size());
+    QByteArray reply;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (raw.WaitForInput(20))
+            reply += raw.ReadStr(64);
+        return reply.size() >= 7;
+    }, 3000));
+    EXPECT_EQ(reply.left(5), QByteArray::fromHex("0103026801"));
+    // Longer than a heartbeat tick: nothing of the Modbus side reaches the
+    // lent port meanwhile.
+    Pump(1200);
+    EXPECT_EQ(sim.recorded().size(), before + 1);
+    EXPECT_FALSE(s.link.Active());
+
+    s.link.EndRawTraffic(raw);
+    EXPECT_FALSE(raw.Connected());
+    EXPECT_FALSE(s.link.otaMode);
+    // Found and identified again like a new controller; the loan itself is
+    // no loss of the controller.
+    ASSERT_TRUE(s.waitEvent(QStringLiteral("identified"), 2, 8000));
+    EXPECT_EQ(s.events.count(QStringLiteral("lost")), 0);
+    EXPECT_EQ(s.events.count(QStringLiteral("found")), 2);
+    s.link.Shutdown();
+}

@@ -85,6 +85,15 @@ bool QtModbusMaster::open()
         return false;
     }
 
+    // DTR and RTS stay low, as on the raw ports: a USB bridge may take them
+    // as a reset of the controller. A pseudo-terminal has no modem lines and
+    // refuses; that is no reason to give up the link.
+    if (auto *serial = client->findChild<QSerialPort *>()) {
+        serial->setDataTerminalReady(false);
+        serial->setRequestToSend(false);
+        serial->clearError();
+    }
+
     const quint64 generation = ++m_generation;
     m_failing = false;
     connect(client, &QModbusDevice::errorOccurred, this,

@@ -3,10 +3,14 @@
 #include <QCollator>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -22,22 +26,42 @@ QStringList systemPorts()
 {
     QStringList ports;
 #ifdef Q_OS_WIN
-    // The serial-port map of the registry, as the drivers publish it.
-    QSettings map(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM"),
-                  QSettings::NativeFormat);
-    for (const QString &key : map.childKeys()) {
-        const QVariant v = map.value(key);
-        if (v.typeId() == QMetaType::QString)
-            ports << v.toString();
+    // The serial-port map the drivers publish, in the order the registry
+    // lists it. Its value names look like "\Device\Serial0": the settings
+    // class takes backslashes as key separators and cannot read them, so the
+    // key is read directly.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key)
+        != ERROR_SUCCESS)
+        return ports;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD nameLength = DWORD(std::size(name));
+        wchar_t data[512];
+        DWORD dataSize = sizeof(data);
+        DWORD type = 0;
+        const LONG rc = RegEnumValueW(key, index, name, &nameLength, nullptr, &type,
+                                      reinterpret_cast<LPBYTE>(data), &dataSize);
+        // Values of another type, or too long for a port name, are skipped.
+        if (rc == ERROR_MORE_DATA || (rc == ERROR_SUCCESS && type != REG_SZ))
+            continue;
+        if (rc != ERROR_SUCCESS)
+            break; // ERROR_NO_MORE_ITEMS, or the key went away
+        qsizetype length = qsizetype(dataSize / sizeof(wchar_t));
+        while (length > 0 && data[length - 1] == L'\0')
+            --length;
+        ports << QString::fromWCharArray(data, length);
     }
+    RegCloseKey(key);
 #else
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         ports << info.systemLocation();
-#endif
+    // Device names in a stable order, ttyUSB2 before ttyUSB10.
     QCollator collator;
     collator.setNumericMode(true);
     std::sort(ports.begin(), ports.end(),
               [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+#endif
     return ports;
 }
 
