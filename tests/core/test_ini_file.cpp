@@ -78,6 +78,29 @@ TEST(IniFile, AFailedSaveLeavesNoFileBehind)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST(IniFile, LinesThatAreNoIniLinesAreFound)
+{
+    struct Case {
+        QByteArray bytes;
+        int line;
+    };
+    const Case cases[] = {
+        {"[A]\r\nb=1\r\n", 0},
+        {"; note\r\n# note\r\n\r\n  [A] \r\n b = 1 \r\nc=\r\n", 0},
+        {"[A]\r\nb=1", 0}, // no line end after the last line: still whole
+        {"[A]\r\nb", 2},
+        {"[A]\r\nb=1\r\n[B", 3},
+        {"[A]\r\n=1\r\n", 2},
+        {"\xEF\xBB\xBF[A]\r\nb=1\r\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        TIniFile ini;
+        ASSERT_TRUE(ini.LoadData(c.bytes));
+        EXPECT_EQ(ini.FirstMalformedLine(), c.line);
+    }
+}
+
 TEST(IniFile, BinaryDataIsRefused)
 {
     TIniFile ini;

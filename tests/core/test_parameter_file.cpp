@@ -124,6 +124,14 @@ TEST_F(ParameterFile, BadFilesAreRefusedAndTheStoreStaysAsItWas)
         {"negative", "[Parametros]\r\npar1=-1\r\n"},
         {"no parameter sections", "hello world\r\nthis is a letter\r\n"},
         {"binary", QByteArray("\x7f" "ELF\0\0\x01[HoldPar]", 13)},
+        {"empty", ""},
+        // Files cut short: what is left would load the rest as zeros.
+        {"cut in a key", "[HoldPar]\r\nHold0=26625\r\n[Parametros]\r\npar1=5\r\npar"},
+        {"cut in a section name", "[HoldPar]\r\nHold0=26625\r\nHold1=100\r\n[Param"},
+        {"cut after the equals sign", "[HoldPar]\r\nHold0=26625\r\n[Parametros]\r\npar1=5\r\npar2="},
+        // Re-saved as UTF-8 with a byte-order mark: the first section is lost.
+        {"byte-order mark", "\xEF\xBB\xBF[HoldPar]\r\nHold0=26625\r\n[Parametros]\r\npar1=5\r\n"},
+        {"text between the entries", "[Parametros]\r\npar1=5\r\nsee the manual\r\npar2=6\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,4 +196,35 @@ TEST_F(ParameterFile, AProtectedControllerAsksForThePasswordBeforeOpening)
     EXPECT_EQ(asked.at(0).at(0).toInt(), 7);
     ASSERT_TRUE(controller->UnlockWithPassword(QStringLiteral("12345")));
     EXPECT_EQ(controller->OpenParameterFile(fixture()), TFileOutcome::Opened);
+}
+
+TEST_F(ParameterFile, TheRefusalForAProtectedControllerSaysWhy)
+{
+    identify();
+    controller->FRequestPWD = true;
+    controller->Hold[12] = 0xA471;
+    const auto before = controller->Parametro;
+    QString error;
+    EXPECT_EQ(controller->OpenParameterFile(fixture(), &error), TFileOutcome::PasswordRequired);
+    EXPECT_EQ(error, QStringLiteral("Password-protected parameters!"));
+    EXPECT_EQ(controller->Parametro, before);
+}
+
+TEST_F(ParameterFile, AfterAFileTheNextReadGoesToTheController)
+{
+    identify();
+    readAll();
+    // A file of this very controller, opened and sent back whole.
+    const QString path = dir.filePath(QStringLiteral("own.par"));
+    ASSERT_TRUE(controller->SaveParameterFile(path));
+    ASSERT_EQ(controller->OpenParameterFile(path), TFileOutcome::Opened);
+    ASSERT_TRUE(controller->SendAll());
+    answerAll();
+    ASSERT_FALSE(DetectChanges(controller->Parametro, controller->oldPar, controller->feriado,
+                               controller->oldFer).changed());
+    // Nothing differs, but the store (limits, identification) is the file's:
+    // the read must not be skipped.
+    fake->clearLog();
+    EXPECT_EQ(controller->ReadAll(), TReadOutcome::Started);
+    EXPECT_EQ(log(), QStringList{QStringLiteral("3:10001:25")});
 }

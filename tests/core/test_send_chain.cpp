@@ -165,3 +165,21 @@ TEST_F(SendChain, ChangeDetectionEnablesSendingOnlyWhereItMayGo)
     EXPECT_FALSE(controller->sendEnabled);
     EXPECT_FALSE(controller->features.isEnabled(QStringLiteral("TreePwd")));
 }
+
+TEST_F(SendChain, ASecondClickWhileABlockIsOutSendsNothingMore)
+{
+    controller->Parametro[10] = 1;
+    controller->Parametro[60] = 1;
+    ASSERT_TRUE(controller->SendAll());
+    ASSERT_TRUE(controller->SendAll());
+    EXPECT_EQ(fake->pending().size(), 1);
+    int steps = 0;
+    while (!fake->pending().isEmpty()) {
+        EXPECT_EQ(fake->pending().size(), 1);
+        answerAll();
+        ++steps;
+    }
+    EXPECT_EQ(writes(), (QStringList{"5001:54", "5055:50"}));
+    EXPECT_FALSE(DetectChanges(controller->Parametro, controller->oldPar, controller->feriado,
+                               controller->oldFer).changed());
+}

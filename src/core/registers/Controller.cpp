@@ -46,6 +46,8 @@ void TController::OnLinkReset()
     sendEnabled = false;
     m_identPending.clear();
     m_chainId = 0;
+    m_chainRestart = false;
+    m_identReadId = 0;
     m_sendId = 0;
     m_readDelay.stop();
     m_rawReads.clear();
@@ -91,15 +93,33 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
         done(normal, normal ? values : TRegisterValues{});
         return;
     }
+    if (info.ID != 0 && info.ID == m_identReadId) {
+        // The parameters follow the identification after a short pause.
+        m_identReadId = 0;
+        m_readDelay.start();
+    }
+    // Only the reply the chain waits for moves it on; a new read asked for
+    // meanwhile starts once that reply is in, so one chain request is out at
+    // a time. A chain reply nobody waits for (no chain running) is routed as
+    // the controller's table says.
+    bool own = false;
+    bool restart = false;
+    if (info.ID != 0 && info.ID == m_chainId) {
+        own = true;
+        m_chainId = 0;
+        restart = m_chainRestart;
+        m_chainRestart = false;
+    }
+    const bool chainStep = own ? !restart : m_chainId == 0 && !m_chainRestart;
     if (!normal) {
         // No retry: the chain that waited for this reply stops where it is.
-        if (info.ID == m_chainId)
+        if (restart)
+            StartParameterChain();
+        else if (own)
             StopChain(start, QString::fromLatin1(ServerReplyName(info.Reply)));
         OnAnyCompletion(info);
         return;
     }
-    if (info.ID == m_chainId)
-        m_chainId = 0;
 
     const auto into = [&](auto &array, int first, int n) {
         std::copy_n(values.cbegin(), std::min<qsizetype>(values.size(), n), array.begin() + first);
@@ -121,28 +141,35 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
         into(vr8, 0, kOptionsCount);
         break;
     case kParamStart1:
-        emit parameterReadStarted();
         into(Parametro, 1, kParamCount);
         into(oldPar, 1, kParamCount);
-        ChainRequest(kParamStart2, kParamCount);
+        if (chainStep) {
+            emit parameterReadStarted();
+            ChainRequest(kParamStart2, kParamCount);
+        }
         break;
     case kParamStart2:
         into(Parametro, 71, kParamCount);
         into(oldPar, 71, kParamCount);
-        ChainRequest(kMinStart, store::kLimits);
+        if (chainStep)
+            ChainRequest(kMinStart, store::kLimits);
         break;
     case kMinStart:
         into(minVal, 1, store::kLimits);
-        ChainRequest(kMaxStart, store::kLimits);
+        if (chainStep)
+            ChainRequest(kMaxStart, store::kLimits);
         break;
     case kMaxStart:
         into(maxVal, 1, store::kLimits);
-        ChainRequest(kCurveStart, kCurveCount);
+        if (chainStep)
+            ChainRequest(kCurveStart, kCurveCount);
         break;
     case kCurveStart:
         into(anCurve, 0, kCurveCount);
-        EAUX_max = SAUX_max = Mot_max = 0;
-        ChainRequest(kInputNames, 15);
+        if (chainStep) {
+            EAUX_max = SAUX_max = Mot_max = 0;
+            ChainRequest(kInputNames, 15);
+        }
         break;
     case store::kCalendarStart:
         OnCalendarReply(values);
@@ -163,7 +190,7 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
         if ((start >= kInputNames && start < kInputNames + kInputNamesRouted) ||
             (start >= kOutputNames && start < kOutputNames + kOutputNamesRouted) ||
             (start >= kEngineNames && start < kEngineNames + kEngineNamesRouted))
-            OnNameReply(start, values);
+            OnNameReply(start, values, chainStep);
         else if (!DispatchFeatureBlock(start, values)) {
             OnAnyCompletion(info);
             return; // a start nobody reads: ignored
@@ -171,6 +198,8 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
         break;
     }
     emit blockRead(start, values);
+    if (restart)
+        StartParameterChain();
     OnAnyCompletion(info);
 }
 

@@ -240,7 +240,7 @@ private:
     void StartParameterChain();
     void ChainRequest(quint16 start, quint16 count);
     void StopChain(quint16 start, const QString &reason);
-    void OnNameReply(quint16 start, const TRegisterValues &values);
+    void OnNameReply(quint16 start, const TRegisterValues &values, bool chainStep);
     void OnCalendarReply(const TRegisterValues &values);
     bool DispatchFeatureBlock(quint16 start, const TRegisterValues &values);
 
@@ -250,8 +250,14 @@ private:
 
     TControllerConnection &m_link;
     QList<quint32> m_identPending;
+    // The parameter chain's one outstanding request (0: none), and a new read
+    // asked for while it was out: it starts when that reply is in.
     quint32 m_chainId = 0;
     quint16 m_chainStart = 0;
+    bool m_chainRestart = false;
+    // The identification read of a parameter read: the pause before the
+    // parameters starts when its reply is in.
+    quint32 m_identReadId = 0;
     QTimer m_readDelay;
     quint32 m_sendId = 0;
     TRegisterValues m_sent;

@@ -2,11 +2,14 @@
 #include "Controller.h"
 
 #include "ParameterFile.h"
+#include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
 
 TFileOutcome TController::OpenParameterFile(const QString &path, QString *error)
 {
     if (FRequestPWD && !senhaOk) {
+        if (error)
+            *error = Traduzir(QStringLiteral("Parâmetros protegidos por senha!"));
         emit passwordRequired(7);
         return TFileOutcome::PasswordRequired;
     }
@@ -27,6 +30,9 @@ void TController::ApplyParameterFile(const TParameterFileData &data)
     Hold[hold::kPassword] = password;
 
     editEnabled = true;
+    // The store is the file's now, not a read of the connected controller:
+    // the next parameter read must go to the controller again.
+    fromModule = false;
     for (int k = 1; k <= store::kParameters; ++k) {
         minVal[size_t(k)] = data.minVal[size_t(k)];
         maxVal[size_t(k)] = data.maxVal[size_t(k)];

@@ -62,6 +62,13 @@ bool ReadParameterFile(const QString &path, TParameterFileData &out, QString *er
             *error = why;
         return false;
     }
+    // A line that is no INI line: the file was cut short or is no parameter
+    // file; loading what is left would send zeros for the rest.
+    if (const int line = ini.FirstMalformedLine()) {
+        if (error)
+            *error = QStringLiteral("line %1 is not a \"key=value\" or \"[section]\" line").arg(line);
+        return false;
+    }
     const QStringList known = {sectionName(parfile::kHold), sectionName(parfile::kMin),
                                sectionName(parfile::kMax), sectionName(parfile::kParams)};
     bool any = false;

@@ -25,11 +25,13 @@ TReadOutcome TController::ReadAll()
     if (!Active())
         return TReadOutcome::NoLink;
     loaded = false;
-    m_chainId = 0;
-    master().ReadHoldingRegisters(TControllerConnection::kIdentStart,
-                                  TControllerConnection::kIdentCount);
-    // The identification reply goes first; the parameters follow it.
-    m_readDelay.start();
+    m_readDelay.stop();
+    m_identReadId = master().ReadHoldingRegisters(TControllerConnection::kIdentStart,
+                                                  TControllerConnection::kIdentCount);
+    // The identification reply goes first; the parameters follow it after
+    // a pause (at once if the request could not even be queued).
+    if (!m_identReadId)
+        m_readDelay.start();
     return TReadOutcome::Started;
 }
 
@@ -56,6 +58,12 @@ void TController::ReadAllSideMenu()
 
 void TController::StartParameterChain()
 {
+    m_readDelay.stop();
+    if (m_chainId) {
+        // A chain request is still out: the new read starts on its reply.
+        m_chainRestart = true;
+        return;
+    }
     ChainRequest(kParamStart1, kParamCount);
 }
 
@@ -76,7 +84,7 @@ void TController::StopChain(quint16 start, const QString &reason)
     emit parameterChainStopped(start, reason);
 }
 
-void TController::OnNameReply(quint16 start, const TRegisterValues &values)
+void TController::OnNameReply(quint16 start, const TRegisterValues &values, bool chainStep)
 {
     struct List {
         quint16 base;
@@ -100,10 +108,12 @@ void TController::OnNameReply(quint16 start, const TRegisterValues &values)
         if (start < l.base || start >= l.base + l.routed)
             continue;
         const int i = start - l.base;
-        ++*l.counter;
         // The store holds a fixed number of names; a longer list is read but not kept.
         if (i < l.size)
             l.names[i] = DecodeRegisterText(values);
+        if (!chainStep)
+            return;
+        ++*l.counter;
         if (*l.counter < int(Hold[size_t(l.holdIndex)]) + 1) {
             const int next = *l.counter;
             if (next >= l.routed) {

@@ -13,6 +13,10 @@ bool TController::SendAll()
     sendEnabled = false;
     pendingBlocks = DetectChanges(Parametro, oldPar, feriado, oldFer);
     changed = pendingBlocks.changed();
+    // One write at a time: a second click while a block is out leaves the
+    // running chain to finish; what it does not carry stays changed.
+    if (sending())
+        return true;
     StartBlockAfter(0);
     return true;
 }

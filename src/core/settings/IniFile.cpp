@@ -21,6 +21,19 @@ QByteArray latin1(const QString &s)
     return s.toLatin1();
 }
 
+// A line the reader would skip: not blank, no comment, no "[section]" and
+// no "key=value" with a key.
+bool malformedLine(QByteArray line)
+{
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+        return false;
+    if (line.startsWith('['))
+        return !line.contains(']');
+    const qsizetype eq = line.indexOf('=');
+    return eq <= 0 || line.left(eq).trimmed().isEmpty();
+}
+
 template <typename List>
 void sortByFileOrder(List &list)
 {
@@ -40,6 +53,7 @@ bool TIniFile::Load(QString *error)
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         d->ini.Reset();
+        m_malformedLine = 0;
         if (error)
             *error = file.errorString();
         return false;
@@ -50,10 +64,16 @@ bool TIniFile::Load(QString *error)
 bool TIniFile::LoadData(const QByteArray &bytes, QString *error)
 {
     d->ini.Reset();
+    m_malformedLine = 0;
     if (bytes.contains('\0')) {
         if (error)
             *error = QStringLiteral("not a text file");
         return false;
+    }
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size() && !m_malformedLine; ++i) {
+        if (malformedLine(lines[i]))
+            m_malformedLine = int(i + 1);
     }
     const SI_Error rc = d->ini.LoadData(bytes.constData(), size_t(bytes.size()));
     if (rc < 0) {

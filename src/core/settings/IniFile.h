@@ -26,6 +26,12 @@ public:
     bool Load(QString *error = nullptr);
     bool LoadData(const QByteArray &bytes, QString *error = nullptr);
 
+    // The first line (counted from 1) of the last load that is neither blank,
+    // a comment, a "[section]" nor a "key=value" line, 0 when there is none.
+    // Such lines are skipped when reading; a file cut short or not written
+    // as INI shows them.
+    int FirstMalformedLine() const { return m_malformedLine; }
+
     bool HasKey(const QString &section, const QString &key) const;
     QString ReadString(const QString &section, const QString &key,
                        const QString &defaultValue = QString()) const;
@@ -41,4 +47,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_path;
+    int m_malformedLine = 0;
 };
