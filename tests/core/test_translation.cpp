@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -184,6 +186,138 @@ TEST(TranslationTable, RowAndKeyCounts)
         u"Versão disponível: "_s,
     };
     EXPECT_EQ(endInBlank, expectedBlank);
+}
+
+// Each key at its first row, spelled as that row spells it, in table order.
+// A row moved, dropped or respelled (a lost trailing blank, another letter
+// case, a missing accent) moves or changes a key here.
+TEST(TranslationTable, KeysComeInTheirFixedOrder)
+{
+    static const char *const kKeys[] = {
+    "Salvar", "Sair", "Customizar display", "Sincronizar relógio com PC", "Enviar código", "Parametrização",
+    "Relação de TC", "Rede", "Grupo Gerador", "Gerador", "Motor", "Funcionamento", "Temperatura da Água",
+    "Pressão do Óleo", "Nível de Combustível", "Velocidade (Rpm)", "Entradas Auxiliares", "Entrada Auxiliar ",
+    "Saídas Auxiliares", "Saída Auxiliar ", "Entradas Analógicas", "Entrada Analógica ", "Saídas Analógicas",
+    "Regulador de Voltagem (AVR)", "Regulador de Velocidade", "Horário de Ponta", "Partida Periódica",
+    "Horário de Serviço", "Feriados", "Manutenção Periódica", "Preferências", "Manutenção realizada",
+    "Falhas e Avisos", "Eventos", "Lista de Eventos e Traps SNMP", "Ver registros", "Tensão de Fase",
+    "Tensão de Linha", "Frequência", "Corrente", "Potência Ativa", "Potência Reativa", "Potência Aparente",
+    "Fator de Potência", "Inibido", "Reset", "Consumo", "Médio", "Instantâneo", "Abrir para ativar",
+    "Fechar para ativar", "TCs da Carga", "TCs do Gerador", "TC da Rede", "Faixa de Tensão", "Alarme SubTensão",
+    "Alarme Sobretensão", "Tempo Liga CRD", "Tempo de Transição Gerador-Rede", "Potência Nominal", "Ação SubTensão",
+    "Ação Sobretensão", "Faixa de Frequência", "Alarme SubFrequência", "Ação SubFrequência", "Alarme SobreFrequência",
+    "Ação SobreFrequência", "Tempo Liga CGR", "Carga Máxima", "Alarme SobreCarga", "Ação SobreCarga", "Tipo de Motor",
+    "Marcha-Lenta", "Espera para Partir", "Tentativas de Partida", "Tempo de Partida", "Instervalo entre Partidas",
+    "Pré-Resfriamento", "Tempo de Parada", "Nível de Combustível Baixo", "Ação Nível Baixo",
+    "Nível de Combustível Crítico", "Ação Nível Crítico", "Tanque Cheio (Parar a transferência de combustível)",
+    "Temperatura do Pré-Aquecedor", "Permitir carga com motor Frio", "Temperatura Máxima", "Alarme Alta Temperatura",
+    "Ação Alta Temperatura", "Pressão do Óleo Mínima", "Alarme Baixa Pressão do Óleo", "Ação Baixa Pressão do Óleo",
+    "Sensor de Velocidade", "Pickup Magnético", "Frequência do Gerador", "Número de dentes na Cremalheira",
+    "Velocidade Máxima", "Velocidade de corte do Arranque", "Modo de ativação", "Tempo para ativar", "Editar Curva",
+    "Controlador", "Fabricante", "Supervisão AC", "Consumo instantâneo", "Consumo médio", "Consumo total", "Litros",
+    "Abrir Arquivo de Parâmetros", "Monitoramento do Grupo Gerador", "Salvar Parâmetros",
+    "Ler Parâmetros do Controlador", "Enviar Parâmetros para o Controlador", "Erro ao iniciar envio: ",
+    "Cancelando atualização... aguarde.", "Enviando comando de cancelamento...", "Opções de atualização",
+    "Última versão disponibilizada na SkyholdCloud.", "Arquivo localizado em seu computador.",
+    "Conectando a SkyholdCloud...", "Iniciando download do arquivo...", "Clique em ENVIAR para atualizar.",
+    "ERRO CRÍTICO: ", "Arquivo local selecionado.", "Erro ao selecionar arquivo: ",
+    "Erro reportado pelo controlador: ", "Arquivo de firmware não encontrado.", "Porta Serial não está conectada.",
+    "Não foi possível abrir o arquivo .bin", "Iniciando atualização...",
+    "Sem resposta do controlador. Abortando atualização.", "Controlador pronto. Enviando dados...",
+    "Falha na gravação do bloco.", "Operação cancelada pelo usuário.",
+    "Envio concluído. Aguardando validação final...", "SUCESSO! Firmware atualizado. O Controlador está reiniciando.",
+    "Erro na validação final do firmware.", "Cancelar", "Enviar", "Baixar a última versão", "Abrir arquivo",
+    "Firmware carregado na memória (", "Assinatura: 0x", "Atualização de Firmware",
+    "Atualizar o firmware do controlador", "Wi-Fi", "Nenhum controlador encontrado.", "Buscando controlador...",
+    "Entre com a senha novamente!", "Senhas não coincidem", "Entre com a senha!", "Entre com a nova senha!",
+    "Senha Incorreta", "Aviso!", "Controlador desprotegido",
+    "Este controlador não está protegido por senha, permitindo a edição de parâmetros por pessoas não autorizadas.",
+    "Para evitar que pessoas não autorizadas altere as configurações do controlador, recomendamos habilitar esta proteção.",
+    "O controlador está protegido!",
+    "Este controlador está protegido por senha e não permite a edição de alguns parâmetros a menos que a senha correta seja ingressada.",
+    "Para evitar que pessoas não autorizadas altere as configurações do controlador, recomendamos nunca desabilitar esta proteção.",
+    "Parâmetros protegidos por senha!",
+    "Alguns parâmetros do controlador estão protegidos por senha. Para que seja possível editá-los é necessário entrar com uma senha válida.",
+    "Se optar por entrar sem senha, os parâmetros protegidos poderão ser visualizados mas não editados.",
+    "Entrar sem senha", "Verificanto atualizações...", "Desabilitar a proteção por senha",
+    "Habilitar a proteção por senha", "Sair sem habilitar a proteção por senha", "Segurança", "Proteção por senha",
+    "Clique na falha para obter mais detalhes", "Horário de Operação do Gerador", "Dias de Operação",
+    "Supervisão das Fases", "Nível de Água", "Ação Baixo Nível de Água", "Tempo Supervisão de Falhas",
+    "Resfriar e parar", "Nenhuma ação", "Parar imediatamente", "temperatura", "pressão", "porcentagem",
+    "Aumentando a resistência diminui a temperatura", "Aumentando a resistência diminui a pressão",
+    "Aumentando a resistência diminui o nível", "Aumentando a resistência aumenta a temperatura",
+    "Aumentando a resistência aumenta a pressão", "Aumentando a resistência aumenta o nível",
+    "LOG DE EVENTOS DO CONTROLADOR", "LOG DE FALHAS E AVISOS DO CONTROLADOR", "Data do Relatório", "Registro", "Tipo",
+    "Mensagem", "Data e Hora", "Erro ao exportar relatório", "FALHA  ", "AVISO  ", "EVENTO ", "CGR não Fecha",
+    "Parada de Emergência", "CRD não Abre", "Erro no Sensor de Pressão", "Erro na Sequência de Fases GMG",
+    "Sem Sensor de Partida", "Alta Tensão Gerador", "Baixa Tensão Gerador", "Sobrecarga", "Sub Frequência",
+    "Falha na Partida", "Nível Combustível Crítico", "Baixa Pressão do Óleo", "Erro no Sensor Temperatura",
+    "Falha na Refrigeração", "Sobre-Velocidade", "Falha no Pick-up", "Alta Temperatura", "Baixo Nível de Água",
+    "Falha na Conexão CAN", "CGR não Abre", "Manutenção Periódica Vencida", "Erro no Pick-up",
+    "Defeito no Carregador", "Bateria Descarregada", "Motor Frio. Aquecendo...", "Sem Sensor de Pressão",
+    "Erro no Pressostato", "Sem Sensor Temperatura", "Fora do Horário de Serviço", "CRD não Fecha",
+    "Partida Inibida (Feriado)", "Erro na Sequência de Fases Rede", "Erro no Sensor Combustível", "Erro no registro",
+    "Hora / data alterado", "Controlador Parametrizado", "Horário de ponta alterado", "Partida periódica alterada",
+    "Horário de serviço alterado", "Senha alterada", "Solicitação de senha ativada",
+    "Solicitação de senha desativada", "Configuração de feriados alterada", "Configuração serial alterada",
+    "Proteções alteradas", "Modo alterado para MANUAL", "Modo alterado para INIBIDO", "Modo alterado para AUTO",
+    "Modo alterado para TESTE", "CGR desligada(Remoto)", "Rede em carga", "CRD desligada", "Grupo em carga",
+    "CGR desligada", "CRD ligada(Manual)", "CRD desligada(Manual)", "CGR ligada(Manual)", "CGR desligada(Manual)",
+    "Manut. periódica realizada", "Partida Manual", "Parada Manual", "Partida do grupo gerador", "Partida (Remoto)",
+    "Parada (Remoto)", "Parada por Falha", "Parada do grupo gerador", "Falha(s) Liberada(s)", "Falha na Rede",
+    "Retorno da Rede", "Parada de emergência Liberada", "Falha não cadastrada (Atualizar)",
+    "Aviso não cadastrado (Atualizar)", "Evento desconhecido (Atualizar)", "Hora / data alterado(Remoto)",
+    "Modo alterado para MANUAL(Remoto)", "Modo alterado para INIBIDO(Remoto)", "Modo alterado para AUTO(Remoto)",
+    "Modo alterado para TESTE(Remoto)", "Controlador Parametrizado(Remoto)", "Falha(s) Liberada(s)(Remoto)",
+    "Rede em carga (Remoto)", "CRD desligada(Remoto)", "Grupo em carga (Remoto)", "WiFi Conectado",
+    "WiFi Desconectado", "Servidor Alterado", "IP Alterado", "Reservado", "Exportar para Excel (.csv)",
+    "Exportar para Txt", "Log", "Log de Falhas e Avisos", "Log de Eventos", "Verificando atualizações...",
+    "Versão atual: ", "Versão disponível: ", "Há uma nova versão disponível", "Atualizar Agora", "Atualizar Depois",
+    "Abrir Imagem", "Enviar Imagem", "Restaurar Tela Padrão", "Mensagens de texto", "Linha superior:",
+    "Linha inferior:", "Enviar Mensagens", "Recortar Imagem", "Leitura de Tensão", "Intervalo entre Partidas",
+    "Permitir sensor de nível de combustível J1939", "Desativada", "Sensor de Temperatura PT100",
+    "Sensor de Temperatura Customizado", "Sensor de Pressão 0-10 bar", "Sensor de Pressão Customizado",
+    "Sensor de Nível Pelta", "Sensor de Nível Customizado", "Alimentar a Carga", "Janeiro", "Fevereiro", "Março",
+    "Abril", "Maio", "Junho", "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro",
+    "Não operar em Horário de Ponta nos feriados.", "Não efetuar a Partida Periódica nos feriados.",
+    "Não operar por falha na rede nos feriados.", "Habilitar Manutenção Periódica", "Intervalo entre as Revisões",
+    "Semestral", "Anual", "Por horas trabalhadas", "Confirmar a realização da manutenção periódica", "Monofásica",
+    "Trifásica", "Horário de Partida e Parada", "Em caso de falha a Rede assume a carga", "Operar com carga", "DOM",
+    "SEG", "TER", "QUA", "QUI", "SEX", "SAB", "Intervalo em Horas Trabalhadas", "Aviso", "Transferir Combustível",
+    "Confirmação de CGR Ligada", "Confirmação de CRD Ligada", "Sem Confirmação", "Contato NA", "Contato NF",
+    "Credenciais Wi-Fi", "Buscar redes Wi-Fi próximas", "Rede Wi-Fi selecionada:", "Senha:", "Fundo de Escala",
+    "Sensor de Temperatura da Água", "Sensor de Pressão do Óleo", "Sensor de Nível de Combustível", "Sinal",
+    "Somente na Partida", "Somente na Parada", "Na Partida e na Parada",
+    "Não é possível a customização com o motor em funcionamento!", "Detalhes do equipamento no momento da falha",
+    "Velocidade do motor", "Configurar um novo sensor", "Sensor com curva direta", "Sensor com curva inversa",
+    "Desativado", "Novo Sensor", "Meus Sensores", "Salvar Sensor", "Enviar para o controlador", "Inverso",
+    "Interpolação Linear", "Marcar Todos", "Desmarcar Todos",
+    "Somente os itens selecionados serão enviados para o Supervisório, Traps SNMP e Log de eventos.",
+    "Maior que 40 kVA", "Até 40 kVA", "Porte do Gerador", "Configurar Wi-Fi", "Endereço IP:",
+    "Identificação do equipamento:", "Habilitado", "IP do Servidor para envio de Traps:", "Porta do Agente:",
+    "Porta de Trap:", "Comunidade de Leitura:", "Comunidade de Escrita:", "Máscara de Rede:", "Gateway:",
+    "Servidor DNS:", "Configurações SNMP", "Aplicar Alterações", "Restaurar Padrões", "Usar DHCP",
+    "Verificar Sequência de Fases da Rede", "Lista de Eventos", "Verificar Sequência de Fases do Gerador",
+    "Parar por \"Erro no Sensor de Temperatura\"", "Parar por \"Erro no Sensor de Pressão de Óleo\"",
+    "Parar por \"Perda de Sinal do PickUp\"", "Erro Sequência de Fases GMG", "Falha na CAN", "Falha no Sincronismo",
+    "Erro Sequência de Fases Rede", "Número da Unidade Repetida", "Normal", "Confortável", "Industrial",
+    };
+    QStringList expected;
+    for (const char *key : kKeys)
+        expected.append(QString::fromUtf8(key));
+    ASSERT_EQ(expected.size(), 421);
+
+    QStringList keys;
+    QSet<QString> seen;
+    for (const TTranslationRow &row : TranslationTable()) {
+        if (!seen.contains(Pt(row).toCaseFolded())) {
+            seen.insert(Pt(row).toCaseFolded());
+            keys.append(Pt(row));
+        }
+    }
+    for (qsizetype i = 0; i < std::min(keys.size(), expected.size()); ++i)
+        ASSERT_EQ(keys[i].toStdString(), expected[i].toStdString()) << "key " << i;
+    EXPECT_EQ(keys.size(), expected.size());
 }
 
 TEST(TranslationTable, EveryRowIsCompleteAndEndsLikeItsKey)

@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 
+#include "app/ShellWidgets.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
 #include "pages/PageBuilder.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -315,5 +317,125 @@ TEST_F(PageFramework, TheSnmpFlagFollowsThePageOnScreen)
     EXPECT_TRUE(screen->telaSnmp);
     open(QStringLiteral("gerador"));
     EXPECT_FALSE(screen->telaSnmp);
+}
+} // namespace
+
+namespace {
+// Every entry of the navigation tree under its group, in order, with its
+// Portuguese text; the numbered ones are the translated prefix plus the number.
+TEST_F(PageFramework, TheTreeHoldsEveryEntryUnderItsGroup)
+{
+    const int language = CurrentLanguage();
+    SetCurrentLanguage(lgPortuguese);
+    texts.applyAll();
+    struct Entry {
+        const char *name;
+        const char *group; // "" for a top-level entry
+        const char *text;
+    };
+    const Entry tree[] = {
+        {"modulo", "", "Controlador"},
+        {"Custom", "modulo", "Customizar display"},
+        {"TreeRel", "modulo", "Sincronizar relógio com PC"},
+        {"Skyhold", "modulo", "Configurar Wi-Fi"},
+        {"SNMP", "modulo", "SNMP"},
+        {"treeNotif", "modulo", "Lista de Eventos"},
+        {"code", "modulo", "Enviar código"},
+        {"Fabricantes", "modulo", "Fabricantes"},
+        {"Param", "", "Parametrização"},
+        {"porte", "Param", "Porte do Gerador"},
+        {"tcCarga", "Param", "Relação de TC"},
+        {"TreeSupervAC", "Param", "Supervisão das Fases"},
+        {"rede", "Param", "Rede"},
+        {"gerador", "Param", "Gerador"},
+        {"treeAts", "Param", "Comando Remoto"},
+        {"motor", "Param", "Motor"},
+        {"TreeMotor", "motor", "Funcionamento"},
+        {"treeTemp", "motor", "Temperatura da Água"},
+        {"TreeWaterLevel", "motor", "Nível de Água"},
+        {"treePress", "motor", "Pressão do Óleo"},
+        {"treeLevel", "motor", "Nível de Combustível"},
+        {"TreeRpm", "motor", "Velocidade (Rpm)"},
+        {"entradas", "Param", "Entradas Auxiliares"},
+        {"TreeEa1", "entradas", "Entrada Auxiliar 1"},
+        {"TreeEa2", "entradas", "Entrada Auxiliar 2"},
+        {"TreeEa3", "entradas", "Entrada Auxiliar 3"},
+        {"TreeEa4", "entradas", "Entrada Auxiliar 4"},
+        {"TreeEa5", "entradas", "Entrada Auxiliar 5"},
+        {"TreeEa6", "entradas", "Entrada Auxiliar 6"},
+        {"saidas", "Param", "Saídas Auxiliares"},
+        {"TreeSa1", "saidas", "Saída Auxiliar 1"},
+        {"TreeSa2", "saidas", "Saída Auxiliar 2"},
+        {"TreeSa3", "saidas", "Saída Auxiliar 3"},
+        {"TreeSa4", "saidas", "Saída Auxiliar 4"},
+        {"TreeSa5", "saidas", "Saída Auxiliar 5"},
+        {"TreeSa6", "saidas", "Saída Auxiliar 6"},
+        {"analogIn", "Param", "Entradas Analógicas"},
+        {"TreeAn1", "analogIn", "Entrada Analógica 1"},
+        {"TreeAn2", "analogIn", "Entrada Analógica 2"},
+        {"TreeAn3", "analogIn", "Entrada Analógica 3"},
+        {"EntrAn4", "analogIn", "Entrada Analógica 4"},
+        {"analogOut", "Param", "Saídas Analógicas"},
+        {"TcRede", "Param", "TC da Rede"},
+        {"tcGerador", "Param", "TCs do Gerador"},
+        {"ponta", "Param", "Horário de Ponta"},
+        {"periodica", "Param", "Partida Periódica"},
+        {"servico", "Param", "Horário de Serviço"},
+        {"feriados", "Param", "Feriados"},
+        {"manut", "Param", "Manutenção Periódica"},
+        {"manut1", "manut", "Preferências"},
+        {"manut2", "manut", "Manutenção realizada"},
+        {"Logwf", "", "Log"},
+        {"wf", "Logwf", "Falhas e Avisos"},
+        {"eventos", "Logwf", "Eventos"},
+        {"TreePwd", "", "Segurança"},
+        {"protSenha", "TreePwd", "Proteção por senha"},
+    };
+    // Walk the tree as shown, depth first, and compare with the table.
+    QStringList shown, expected;
+    std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *item, const QString &group) {
+        shown << item->data(0, Qt::UserRole).toString() + u'|' + group + u'|' + item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), item->data(0, Qt::UserRole).toString());
+    };
+    for (int i = 0; i < screen->TreeView1->topLevelItemCount(); ++i)
+        walk(screen->TreeView1->topLevelItem(i), QString());
+    for (const Entry &e : tree)
+        expected << QString::fromUtf8(e.name) + u'|' + QString::fromUtf8(e.group) + u'|' + QString::fromUtf8(e.text);
+    EXPECT_EQ(shown, expected);
+
+    // Hidden before any controller says otherwise.
+    EXPECT_TRUE(screen->entry(QStringLiteral("Fabricantes"))->isHidden());
+    EXPECT_TRUE(screen->entry(QStringLiteral("analogOut"))->isHidden());
+    SetCurrentLanguage(language);
+    texts.applyAll();
+}
+
+// The page arrows scroll 2 px per tick while pressed, up or down.
+TEST_F(PageFramework, ScrollArrowsMoveThePageWhilePressed)
+{
+    open(QStringLiteral("gerador"));
+    QScrollBar *bar = screen->scroll->verticalScrollBar();
+    bar->setRange(0, 400); // room to move whatever the frames' heights
+    bar->setValue(100);
+    const auto tick = [&] { QMetaObject::invokeMethod(screen->TimerScroll, "timeout"); };
+    struct Case {
+        THeaderButton *arrow;
+        int keyPressed;
+        int step;
+    };
+    const Case cases[] = {{screen->skSvgBottom, 0, 2}, {screen->skSvgTop, 1, -2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyPressed);
+        const int start = bar->value();
+        QTest::mousePress(c.arrow, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(screen->keyPressed, c.keyPressed);
+        EXPECT_TRUE(screen->TimerScroll->isActive());
+        tick();
+        tick();
+        EXPECT_EQ(bar->value(), start + 2 * c.step);
+        QTest::mouseRelease(c.arrow, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(screen->TimerScroll->isActive());
+    }
 }
 } // namespace

@@ -11,7 +11,9 @@
 #include "registers/Controller.h"
 #include "settings/ConfigFile.h"
 
+#include <QEnterEvent>
 #include <QFile>
+#include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,10 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -336,4 +342,244 @@ TEST_F(ShellWithController, SavesAndOpensParameterFiles)
     EXPECT_EQ(dialog->title(), QStringLiteral("Tessel Suite"));
     EXPECT_EQ(dialog->message(), QStringLiteral("Controller incompatible with the open file"));
     EXPECT_EQ(int(sim.recorded().filter(QStringLiteral("\"f\":16")).size()), writes);
+}
+
+TEST_F(ShellTest, HintsAndFixedTextsFollowTheLanguage)
+{
+    TTesselSuite &w = open();
+    struct Case {
+        void (TTesselSuite::*select)();
+        const char *hints[7]; // LayPrefs, laySend, LaySave, LayDown, LayMon, layOpen, LayUpdate
+        const char *items[4]; // modulo, TreeEa1, TreeSa6, EntrAn4
+        const char *check;
+    };
+    const Case cases[] = {
+        {&TTesselSuite::SelectPortuguese,
+         {"Preferências", "Enviar Parâmetros para o Controlador", "Salvar Parâmetros",
+          "Ler Parâmetros do Controlador", "Monitoramento do Grupo Gerador", "Abrir Arquivo de Parâmetros",
+          "Atualizar firmware do controlador"},
+         {"Controlador", "Entrada Auxiliar 1", "Saída Auxiliar 6", "Entrada Analógica 4"},
+         "Verificando atualizações..."},
+        {&TTesselSuite::SelectEnglish,
+         {"Preferences", "Send Parameters to Controller", "Save Parameters", "Tranfer Parameters from Controller",
+          "Generator Set Monitoring", "Open Parameter File", "Update controller firmware"},
+         {"Controller", "Digital Input 1", "Digital Output 6", "Analog Input 4"},
+         "Checking for updates..."},
+        {&TTesselSuite::SelectSpanish,
+         {"Preferencias", "Enviar Parámetros al Controlador", "Guardar Parámetros",
+          "Leer parámetros del controlador", "Monitoreo del Grupo Electrógeno", "Abrir Archivo de Parámetros",
+          "Actualizar el firmware del controlador"},
+         {"Controlador", "Entrada Digital 1", "Salida Digital 6", "Entrada Analógica 4"},
+         "Buscando actualizaciones..."},
+    };
+    const QWidget *buttons[] = {w.LayPrefs, w.laySend, w.LaySave, w.LayDown, w.LayMon, w.layOpen, w.LayUpdate};
+    const char *items[] = {"modulo", "TreeEa1", "TreeSa6", "EntrAn4"};
+    for (const Case &c : cases) {
+        (w.*c.select)();
+        SCOPED_TRACE(CurrentLanguage());
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(buttons[i]->toolTip().toStdString(), c.hints[i]) << buttons[i]->objectName().toStdString();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w.parameters->entry(QLatin1String(items[i]))->text(0).toStdString(), c.items[i]);
+        EXPECT_EQ(w.lblCheck->text().toStdString(), c.check);
+    }
+    w.SelectEnglish();
+}
+
+TEST_F(ShellTest, FlagButtonsReturnAndShowTheWaitingScreenOnlyFromHomeWithoutAController)
+{
+    TTesselSuite &w = open();
+    struct Case {
+        QWidget *from;
+        quint32 modulo;
+        QWidget *expectedImage;
+    };
+    const Case cases[] = {
+        {w.TabLogo, 0, w.tabGuardian},
+        {w.TabLogo, (26625u << 16) + 100u, w.tabModel},
+        {w.TabPar, 0, w.tabModel},
+    };
+    THeaderButton *flags[] = {w.Layout22, w.Layout23, w.Layout20};
+    for (const Case &c : cases) {
+        for (THeaderButton *flag : flags) {
+            SCOPED_TRACE(flag->objectName().toStdString() + " from " + c.from->objectName().toStdString());
+            w.ShowPage(c.from);
+            w.tabImage->setCurrentWidget(w.tabModel);
+            w.link().moduloConectado = c.modulo;
+            w.LayPrefsClick();
+            QTest::mouseClick(flag, Qt::LeftButton);
+            EXPECT_EQ(w.tabMain->currentWidget(), c.from);
+            EXPECT_EQ(w.tabImage->currentWidget(), c.expectedImage);
+            EXPECT_FALSE(w.link().Update);
+        }
+    }
+    w.link().moduloConectado = 0;
+    EXPECT_EQ(CurrentLanguage(), lgEnglish);
+    EXPECT_EQ(w.LayPrefs->stripOffset(), 56);
+}
+
+TEST_F(ShellTest, UiScaleSizesCentresAndScalesTheContent)
+{
+    TTesselSuite &w = open();
+    auto *view = w.findChild<QGraphicsView *>();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        double factor;
+        QSize size;
+    };
+    const Case cases[] = {
+        {1.25, {1367, 900}},
+        {1.4, {1531, 1007}}, // single-precision 1.4 lies just below 1.4
+        {0.5, {547, 360}},
+        {0.49, {1094, 720}}, // below 0.5 counts as 1
+        {std::numeric_limits<double>::quiet_NaN(), {1094, 720}},
+        {1.0, {1094, 720}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.factor);
+        w.ShowPage(w.TabPar);
+        w.LayPrefsClick();
+        const QRect old = w.geometry();
+        w.FScale = 2;
+        w.ApplyUiScale(c.factor);
+        Pump(5);
+        EXPECT_EQ(w.size(), c.size);
+        EXPECT_EQ(w.geometry().topLeft(), QPoint(old.left() + old.width() / 2 - c.size.width() / 2,
+                                                 old.top() + old.height() / 2 - c.size.height() / 2));
+        EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("2"));
+        EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar); // back where Preferences came from
+        // The design-size content fills the window at the same proportion.
+        const qreal scale = std::min(c.size.width() / 1101.0, c.size.height() / 724.6);
+        EXPECT_NEAR(view->transform().m11(), scale, 1e-6);
+        EXPECT_NEAR(view->transform().m22(), scale, 1e-6);
+        EXPECT_EQ(view->size(), c.size);
+    }
+}
+
+TEST_F(ShellTest, OnlyTheThreeScalesAreEverWrittenAndABadValueChangesNothing)
+{
+    writeConfig("[Settings]\r\nLanguage=english\r\nLayout=7\r\n");
+    TTesselSuite &w = open();
+    EXPECT_EQ(w.FScale, 0);
+    EXPECT_TRUE(w.rbUINormal->isChecked());
+    EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("0"));
+
+    // Read again while Normal is already checked: still written as Normal.
+    config::WriteSetting(QStringLiteral("Layout"), QStringLiteral("7"));
+    w.LoadLayoutSetting();
+    EXPECT_EQ(w.FScale, 0);
+    EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(w.size(), QSize(1094, 720));
+
+    config::WriteSetting(QStringLiteral("Layout"), QStringLiteral("1"));
+    w.LoadLayoutSetting();
+    EXPECT_EQ(w.size(), QSize(1367, 900));
+
+    // Not a whole number: reported, and the scale stays.
+    config::WriteSetting(QStringLiteral("Layout"), QStringLiteral("grande"));
+    w.LoadLayoutSetting();
+    EXPECT_EQ(w.FScale, 1);
+    EXPECT_EQ(w.size(), QSize(1367, 900));
+    EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("grande"));
+    EXPECT_NE(w.surface()->findChild<TNeoDialog *>(), nullptr);
+}
+
+TEST_F(ShellTest, MonitoringArrowsFollowTheModelsScreens)
+{
+    TTesselSuite &w = open();
+    struct Case {
+        int telas;
+        int view;
+        bool left, right;
+        const char *centre;
+    };
+    const Case cases[] = {
+        {12, 2, true, false, "Generator"},  {23, 2, false, true, "Generator"}, {123, 2, true, true, "Generator"},
+        {12, 1, false, true, "Mains"},      {123, 1, false, true, "Mains"},    {3, 3, false, false, "Engine"},
+        {23, 3, true, false, "Engine"},     {123, 3, true, false, "Engine"},
+    };
+    w.ShowPage(w.TabMon);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.telas) + " view " + std::to_string(c.view));
+        w.telas = c.telas;
+        w.EnterView(c.view);
+        EXPECT_EQ(w.telaAtual, c.view);
+        EXPECT_EQ(w.sbLeft->isVisible(), c.left);
+        EXPECT_EQ(w.sbRight->isVisible(), c.right);
+        EXPECT_EQ(w.lblCenter->text().toStdString(), c.centre);
+        const QWidget *pages[] = {w.TabRede, w.TabGMG, w.TabMotor};
+        EXPECT_EQ(w.TabLeitura->currentWidget(), pages[c.view - 1]);
+    }
+
+    // The arrows move to the neighbouring screen, whose name their hints give.
+    struct Step {
+        int from;
+        bool rightArrow;
+        int to;
+        const char *hint;
+    };
+    const Step steps[] = {{2, false, 1, "Mains"}, {3, false, 2, "Generator"}, {2, true, 3, "Engine"},
+                          {1, true, 2, "Generator"}};
+    w.telas = 123;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.from);
+        w.EnterView(s.from);
+        THeaderButton *arrow = s.rightArrow ? w.sbRight : w.sbLeft;
+        EXPECT_EQ(arrow->toolTip().toStdString(), s.hint);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        EXPECT_EQ(w.telaAtual, s.to);
+    }
+}
+
+TEST_F(ShellTest, TimersRunAtTheirIntervals)
+{
+    TTesselSuite &w = open();
+    struct Case {
+        const char *name;
+        const QTimer *timer;
+        int interval;
+    };
+    const Case cases[] = {
+        {"TimerUsb", &w.link().TimerUsb, 200},       {"TimerConn", &w.link().TimerConn, 500},
+        {"TimerLeitura", &w.link().TimerLeitura, 1000}, {"Timer1", &w.controller().Timer1, 1000},
+        {"timerLed", &w.timerLed, 250},              {"tmrAlarmCycle", &w.tmrAlarmCycle, 2000},
+        {"TimerUpdate", &w.TimerUpdate, 150},        {"TimerScroll", w.parameters->TimerScroll, 10},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.timer->interval(), c.interval) << c.name;
+    EXPECT_TRUE(w.timerLed.isActive());
+    for (const QTimer *idle : {static_cast<const QTimer *>(&w.tmrAlarmCycle), static_cast<const QTimer *>(&w.TimerUpdate),
+                               static_cast<const QTimer *>(w.parameters->TimerScroll)})
+        EXPECT_FALSE(idle->isActive());
+}
+
+TEST(ShellWidgets, HeaderButtonsDimAndCloseCirclesShrinkWhilePressed)
+{
+    EnsureGuiApp();
+    THeaderButton button(QString{});
+    button.resize(54, 46);
+    TCloseCircle circle;
+    circle.resize(28, 28);
+    button.show();
+    circle.show();
+    const QPoint at(10, 10);
+    QEnterEvent enter(at, at, at);
+    QEvent leave(QEvent::Leave);
+
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_DOUBLE_EQ(button.feedbackOpacity(), 1.0);
+    QTest::mousePress(&button, Qt::LeftButton, {}, at);
+    EXPECT_DOUBLE_EQ(button.feedbackOpacity(), 0.7);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, at);
+    EXPECT_DOUBLE_EQ(button.feedbackOpacity(), 1.0);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_DOUBLE_EQ(button.feedbackOpacity(), 0.7);
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_DOUBLE_EQ(button.feedbackOpacity(), 1.0);
+
+    EXPECT_EQ(circle.margin(), 6);
+    QTest::mousePress(&circle, Qt::LeftButton, {}, at);
+    EXPECT_EQ(circle.margin(), 7);
+    QTest::mouseRelease(&circle, Qt::LeftButton, {}, at);
+    EXPECT_EQ(circle.margin(), 6);
 }

@@ -538,10 +538,18 @@ void TTesselSuite::LoadLayoutSetting()
     }
     FScale = quint8(value);
     QRadioButton *rb = value == 2 ? rbUIBig : value == 1 ? rbUIConfortable : rbUINormal;
-    if (rb->isChecked()) // no change event for a box already checked
-        ApplyScaleIndex(FScale, value == 2 ? 1.4 : value == 1 ? 1.25 : 1.0);
-    else
+    if (rb->isChecked()) {
+        // No change event for a box already checked: apply its scale here, as
+        // its own index, so that only 0, 1 or 2 is ever written back.
+        if (rb == rbUIBig)
+            rbUIBigChange();
+        else if (rb == rbUIConfortable)
+            rbUIConfortableChange();
+        else
+            rbUINormalChange();
+    } else {
         rb->setChecked(true);
+    }
 }
 
 void TTesselSuite::LoadLanguageSetting()
