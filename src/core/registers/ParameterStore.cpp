@@ -30,3 +30,30 @@ THolidayMonths RebuildMonthTable(const TCalendar &feriado)
     }
     return t;
 }
+
+void ApplyGeneratorSizeRules(TParamArray &p)
+{
+    if (p[90] != 1)
+        p[90] = 2;
+    if (p[90] == 1) {
+        if (p[87] > 40)
+            p[87] = 24;
+        if (p[25] > 20)
+            p[25] = 12;
+        if (p[26] > 100)
+            p[26] = 70;
+    } else {
+        if (p[87] <= 8)
+            p[87] = 300;
+        if (p[25] < 20)
+            p[25] = 200;
+        if (p[26] < 20)
+            p[26] = 200;
+    }
+}
+
+void CapNominalPowerForSize(TParamArray &p)
+{
+    if (p[90] == 1 && p[87] > 40)
+        p[87] = 40;
+}

@@ -70,3 +70,10 @@ struct THolidayMonths {
     int ferCount = 1; // one more than the number of dates
 };
 THolidayMonths RebuildMonthTable(const TCalendar &feriado);
+
+// The generator size, parameter 90: 1 up to 40 kVA, 2 over 40 kVA (anything
+// but 1 counts as 2 and is stored so). Brings nominal power (87), load CT
+// ratio (25) and maximum load current (26) into line with the size.
+void ApplyGeneratorSizeRules(TParamArray &Parametro);
+// Nominal power of a small generator is at most 40 kVA.
+void CapNominalPowerForSize(TParamArray &Parametro);

@@ -8,6 +8,7 @@
 #include "link/ControllerConnection.h"
 #include "link/ModbusMaster.h"
 #include "pages/ParameterScreen.h"
+#include "pages/Pages.h"
 #include "registers/Controller.h"
 #include "settings/ConfigFile.h"
 
@@ -169,6 +170,7 @@ void TTesselSuite::buildSurface()
     auto *parLayout = new QVBoxLayout(TabPar);
     parLayout->setContentsMargins(0, 0, 0, 0);
     parameters = new TParameterScreen(*m_controller, texts, TabPar);
+    RegisterParameterPages(*parameters, *m_controller);
     parLayout->addWidget(parameters);
     tabMain->addWidget(TabPar);
     buildMonitoring();

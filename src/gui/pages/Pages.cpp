@@ -1,0 +1,7 @@
+#include "Pages.h"
+
+void RegisterParameterPages(TParameterScreen &screen, TController &controller)
+{
+    RegisterGeneratorPages(screen, controller);
+    RegisterEngineSensorPages(screen, controller);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class TController;
+class TParameterScreen;
+
+// Every built page of the parameter screen, registered by its tree entry.
+void RegisterParameterPages(TParameterScreen &screen, TController &controller);
+
+// Generator, mains, engine operation, generator size, phase supervision and
+// current-transformer pages.
+void RegisterGeneratorPages(TParameterScreen &screen, TController &controller);
+// Water temperature, water level, oil pressure, fuel level and engine speed.
+void RegisterEngineSensorPages(TParameterScreen &screen, TController &controller);
