@@ -4,4 +4,5 @@ void RegisterParameterPages(TParameterScreen &screen, TController &controller)
 {
     RegisterGeneratorPages(screen, controller);
     RegisterEngineSensorPages(screen, controller);
+    RegisterSchedulePages(screen, controller);
 }

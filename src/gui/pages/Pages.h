@@ -11,3 +11,6 @@ void RegisterParameterPages(TParameterScreen &screen, TController &controller);
 void RegisterGeneratorPages(TParameterScreen &screen, TController &controller);
 // Water temperature, water level, oil pressure, fuel level and engine speed.
 void RegisterEngineSensorPages(TParameterScreen &screen, TController &controller);
+// Peak hours, periodic start, service hours, maintenance preferences, and
+// the fixed holiday calendar and maintenance-done pages.
+void RegisterSchedulePages(TParameterScreen &screen, TController &controller);

@@ -47,6 +47,9 @@ public:
     int FBit = 0;
     bool telaSnmp = false;
 
+    // Fixed texts of the static pages follow the language pass too.
+    TTextRegistry &texts() const { return m_texts; }
+
     // Tree entries by component name.
     QTreeWidgetItem *entry(const QString &name) const { return m_items.value(name); }
     QStringList entryNames() const { return m_items.keys(); }
