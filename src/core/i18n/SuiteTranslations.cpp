@@ -55,6 +55,20 @@ const TTranslationRow kSuiteRows[] = {
     {"Reinicie o controlador para que as alterações tenham efeito!",
      "Restart the controller for the changes to take effect!",
      "¡Reinicie el controlador para que los cambios surtan efecto!"},
+    {"O calendário aceita no máximo 15 feriados.", "The calendar holds at most 15 holidays.",
+     "El calendario admite como máximo 15 feriados."},
+    {"Carga", "Load", "Carga"},
+    {"Energia", "Energy", "Energía"},
+    {"Bateria", "Battery", "Batería"},
+    {"Combustível Total", "Total Fuel", "Combustible Total"},
+    {"Auto", "Auto", "Auto"},
+    {"Manual", "Manual", "Manual"},
+    {"Fechar CGR", "Close GCB", "Cerrar IGE"},
+    {"Abrir CGR", "Open GCB", "Abrir IGE"},
+    {"Fechar CRD", "Close MCB", "Cerrar IRE"},
+    {"Abrir CRD", "Open MCB", "Abrir IRE"},
+    {"clique para alternar entre instantâneo e médio", "click to switch between instantaneous and average",
+     "haga clic para alternar entre instantáneo y promedio"},
 };
 
 } // namespace

@@ -39,8 +39,18 @@ bool TController::Active() const
     return m_link.Active();
 }
 
+void TController::DecodeLive()
+{
+    live = DecodeLiveData(Registro.data(), contrModel() == QLatin1String("TesselD"),
+                          Parametro[liveblock::kNominalPower]);
+    FisEngineRunning = (live.StatusLed >> statusbit::kEngineRunning) & 1u;
+}
+
 void TController::OnLinkReset()
 {
+    // The consumption shown falls back to the instantaneous one.
+    selCons = liveblock::kSelInstant;
+    medioInst = false;
     fromModule = false;
     oldFW = true;
     sendEnabled = false;
@@ -184,6 +194,7 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
     case TControllerConnection::kLiveStart:
         m_link.lendo = true;
         into(Registro, 0, std::min<int>(count, int(Registro.size())));
+        DecodeLive();
         emit liveDataRead();
         break;
     default:

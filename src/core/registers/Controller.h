@@ -3,6 +3,7 @@
 #include "Identification.h"
 #include "ParameterStore.h"
 #include "link/ModbusTypes.h"
+#include "monitor/LiveData.h"
 
 #include <QHash>
 #include <QObject>
@@ -120,6 +121,16 @@ public:
     bool FisEngineRunning = false;
     quint32 moduloAberto = 0;
     bool fromModule = false;
+
+    // Monitoring: the last live block decoded, the alarm ticker, and the
+    // element shown as consumption (32 instantaneous, 34 average).
+    TLiveData live;
+    TAlarmTicker alarmTicker;
+    int selCons = liveblock::kSelInstant;
+    bool medioInst = false;
+    // Decodes Registro as it is now into `live` (the models' layouts and the
+    // nominal power of the store at this moment).
+    void DecodeLive();
 
     QString contrModel() const { return identity.contrModel; }
     bool blackModel() const { return identity.blackModel; }

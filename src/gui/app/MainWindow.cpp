@@ -2,14 +2,17 @@
 
 #include "app/LoadProgress.h"
 #include "app/NeoDialog.h"
+#include "app/PasswordPopups.h"
 #include "app/ShellWidgets.h"
 #include "app/Style.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
 #include "link/ModbusMaster.h"
+#include "monitor/MonitorScreens.h"
 #include "pages/ParameterScreen.h"
 #include "pages/Pages.h"
 #include "registers/Controller.h"
+#include "registers/PasswordKeypad.h"
 #include "settings/ConfigFile.h"
 
 #include <QButtonGroup>
@@ -85,6 +88,7 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
     setAttribute(Qt::WA_TranslucentBackground);
     m_link = std::make_unique<TControllerConnection>(nullptr, std::move(master));
     m_controller = std::make_unique<TController>(*m_link);
+    m_keypad = std::make_unique<TPasswordKeypad>(*m_controller);
     m_link->pacSize = 2;
 
     m_view = new TFitView(this);
@@ -321,9 +325,25 @@ void TTesselSuite::buildMonitoring()
     TabGMG->setObjectName(QStringLiteral("TabGMG"));
     TabMotor->setObjectName(QStringLiteral("TabMotor"));
     col->addWidget(TabLeitura, 1);
+    monitor = new TMonitorScreens(*m_controller, texts, tmrAlarmCycle, TabRede, TabGMG, TabMotor, TabMon);
+    col->addWidget(monitor->panel);
+    col->addWidget(monitor->alarmLine);
     connect(sbLeft, &QAbstractButton::clicked, this, &TTesselSuite::sbLeftClick);
     connect(sbRight, &QAbstractButton::clicked, this, &TTesselSuite::sbRightClick);
     tabMain->addWidget(TabMon);
+
+    // Lamps and engine gauges from the last copy, monitoring or not; the ticker's turns.
+    connect(&timerLed, &QTimer::timeout, this, &TTesselSuite::timerLedTimer);
+    connect(&tmrAlarmCycle, &QTimer::timeout, this, &TTesselSuite::tmrAlarmCycleTimer);
+    connect(m_controller.get(), &TController::liveDataRead, monitor, [this] {
+        monitor->OnLiveData();
+        FLastBitIndex = m_controller->alarmTicker.FLastBitIndex;
+    });
+    connect(m_controller.get(), &TController::identityChanged, monitor,
+            [this] { monitor->ApplyIdentity(m_controller->identity); });
+    // A new controller opens monitoring on its model's first view.
+    connect(m_controller.get(), &TController::identified, this,
+            [this] { telaAtual = m_controller->identity.firstView; });
 }
 
 void TTesselSuite::buildPreferences()
@@ -447,7 +467,6 @@ void TTesselSuite::buildPopUps()
     auto *withPassword = new QPushButton(tabPwdWarn);
     withPassword->setObjectName(QStringLiteral("btnPwdEnter"));
     texts.text(withPassword, TextoFixo("Entre com a senha!"));
-    withPassword->setEnabled(false); // the keypad comes with password protection
     auto *without = new QPushButton(tabPwdWarn);
     without->setObjectName(QStringLiteral("btnSemSenha"));
     texts.text(without, TextoFixo("Entrar sem senha"));
@@ -457,6 +476,9 @@ void TTesselSuite::buildPopUps()
     TabPopUp->addWidget(tabPwdWarn);
     connect(close, &QAbstractButton::clicked, this, &TTesselSuite::ClosePopUp);
     connect(without, &QAbstractButton::clicked, this, &TTesselSuite::EntrarSemSenhaClick);
+    connect(withPassword, &QAbstractButton::clicked, this,
+            [this] { OpenPasswordKeypad(*this, *m_keypad, TPasswordKeypad::kUnlock); });
+    BuildPasswordPopups(*this, *m_keypad);
     tabMain->addWidget(tabMessage);
 }
 
@@ -487,9 +509,11 @@ void TTesselSuite::connectCore()
         parameters->ShowLandingPage();
         ShowPage(TabPar);
     });
-    connect(m_controller.get(), &TController::passwordRequired, this, [this](int) {
-        tabRetorno = tabMain->currentWidget();
-        TabPopUp->setCurrentWidget(tabPwdWarn);
+    connect(m_controller.get(), &TController::passwordRequired, this, [this](int origin) {
+        // Asked again over the pop-up, the page to return to stays the first one.
+        if (tabMain->currentWidget() != tabMessage)
+            tabRetorno = tabMain->currentWidget();
+        TabPopUp->setCurrentWidget(origin == TPasswordKeypad::kOriginFile ? tabOpenPar : tabPwdWarn);
         ShowPage(tabMessage);
     });
     connect(m_controller.get(), &TController::sendIncompatible, this, [this] {
@@ -749,7 +773,12 @@ void TTesselSuite::OnIdentityChanged()
 
 void TTesselSuite::LayDownClick()
 {
-    switch (m_controller->ReadAll()) {
+    ShowReadOutcome(m_controller->ReadAll());
+}
+
+void TTesselSuite::ShowReadOutcome(TReadOutcome outcome)
+{
+    switch (outcome) {
     case TReadOutcome::Started:
         pbLoadPar->reset();
         pbLoadPar->show();
@@ -815,7 +844,7 @@ void TTesselSuite::LaySaveClick()
 void TTesselSuite::layOpenClick()
 {
     if (m_controller->FRequestPWD && !m_controller->senhaOk) {
-        // The password comes first; the keypad arrives with password protection.
+        // The password comes first; the keypad goes on with the open.
         emit m_controller->passwordRequired(7);
         return;
     }
@@ -869,6 +898,17 @@ void TTesselSuite::EnterView(int view)
     sbRight->setToolTip(Traduzir(QString::fromUtf8(view == 1 ? names[1] : names[2])));
 }
 
+void TTesselSuite::timerLedTimer()
+{
+    monitor->timerLedTimer();
+}
+
+void TTesselSuite::tmrAlarmCycleTimer()
+{
+    monitor->tmrAlarmCycleTimer();
+    FLastBitIndex = m_controller->alarmTicker.FLastBitIndex;
+}
+
 void TTesselSuite::sbLeftClick()
 {
     if (telaAtual == 2)
@@ -886,6 +926,12 @@ void TTesselSuite::sbRightClick()
 }
 
 // ---------------------------------------------------------------- closing
+
+void TTesselSuite::keyPressEvent(QKeyEvent *e)
+{
+    if (!PasswordKeypadKey(*this, *m_keypad, e))
+        QWidget::keyPressEvent(e);
+}
 
 void TTesselSuite::closeEvent(QCloseEvent *e)
 {

@@ -21,9 +21,12 @@ class TController;
 class TControllerConnection;
 class THeaderButton;
 class TLoadProgress;
+class TMonitorScreens;
 class TParameterScreen;
+class TPasswordKeypad;
 class TPicture;
 class TTopBar;
+enum class TReadOutcome;
 
 // The suite's one window: a borderless, rounded window whose whole content
 // is laid out at the design size and scaled to fit. It presents and commands
@@ -42,6 +45,7 @@ public:
 
     TControllerConnection &link() const { return *m_link; }
     TController &controller() const { return *m_controller; }
+    TPasswordKeypad &keypad() const { return *m_keypad; }
     QWidget *surface() const { return m_surface; }
 
     // Shell fields.
@@ -97,6 +101,7 @@ public:
     QLabel *lblCenter = nullptr;
     THeaderButton *sbLeft = nullptr;
     THeaderButton *sbRight = nullptr;
+    TMonitorScreens *monitor = nullptr; // the views' contents, lamps, keys and ticker
     QWidget *idioma = nullptr;
     THeaderButton *Layout22 = nullptr; // Português
     THeaderButton *Layout20 = nullptr; // English
@@ -107,6 +112,12 @@ public:
     TCloseCircle *Circle3 = nullptr;
     QStackedWidget *TabPopUp = nullptr;
     QWidget *tabPwdWarn = nullptr;
+    QWidget *tabOpenPar = nullptr;
+    QWidget *tabComPwd = nullptr;
+    QWidget *tabSemPwd = nullptr;
+    QWidget *tabPwd = nullptr;
+    QLabel *lblKbd = nullptr;
+    QLabel *lblPassword = nullptr;
 
     QTimer timerLed;
     QTimer tmrAlarmCycle;
@@ -140,6 +151,8 @@ public:
     void rbUIConfortableChange();
     void rbUIBigChange();
     void LayDownClick();
+    // Where a parameter read that was asked for leaves the window.
+    void ShowReadOutcome(TReadOutcome outcome);
     void laySendClick();
     void LaySaveClick();
     void layOpenClick();
@@ -148,6 +161,9 @@ public:
     void sbLeftClick();
     void sbRightClick();
     void EnterView(int view);
+    // Lamps and engine gauges (250 ms); the alarm ticker's turn (2000 ms).
+    void timerLedTimer();
+    void tmrAlarmCycleTimer();
     void EntrarSemSenhaClick();
     void ClosePopUp();
 
@@ -159,6 +175,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void buildSurface();
@@ -176,6 +193,7 @@ private:
 
     std::unique_ptr<TControllerConnection> m_link;
     std::unique_ptr<TController> m_controller;
+    std::unique_ptr<TPasswordKeypad> m_keypad;
     QGraphicsView *m_view = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
     QWidget *m_surface = nullptr;

@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int kSettleMs = 600;
+// Two monitoring ticks and the gauges' animation.
+constexpr int kMonitorSettleMs = 2600;
 constexpr int kGiveUpMs = 30000;
 } // namespace
 
@@ -73,10 +75,23 @@ void TScreenshotTour::start()
             QTimer::singleShot(kSettleMs, this, [this] {
                 if (!save(QStringLiteral("parameters.png")))
                     return fail(QStringLiteral("parameters"));
-                m_window.LayPrefsClick();
-                QTimer::singleShot(kSettleMs, this, [this] {
-                    const bool ok = save(QStringLiteral("preferences.png"));
-                    emit finished(ok);
+                // Monitoring on the generator view, once the live values have come in
+                // and the gauges have settled; then the engine view.
+                m_window.LayMonClick();
+                m_window.EnterView(2);
+                QTimer::singleShot(kMonitorSettleMs, this, [this] {
+                    if (!save(QStringLiteral("monitoring.png")))
+                        return fail(QStringLiteral("monitoring"));
+                    m_window.EnterView(3);
+                    QTimer::singleShot(kMonitorSettleMs, this, [this] {
+                        if (!save(QStringLiteral("monitoring-engine.png")))
+                            return fail(QStringLiteral("monitoring engine"));
+                        m_window.LayPrefsClick();
+                        QTimer::singleShot(kSettleMs, this, [this] {
+                            const bool ok = save(QStringLiteral("preferences.png"));
+                            emit finished(ok);
+                        });
+                    });
                 });
             });
         });

@@ -37,5 +37,19 @@ QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, ra
 QPushButton { background: #00FFFF; color: #000000; border: none; border-radius: 5px; padding: 8px 18px; font-weight: bold; }
 QPushButton:disabled { background: #2D323E; color: #6C717A; }
 QToolTip { background: #1A1D26; color: #E6E6E6; border: 1px solid #2D323E; }
+QWidget#monPanel, QWidget#monStatus { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1E2025, stop:1 #16171B);
+                                      border: 1px solid #2D323E; border-radius: 12px; }
+QWidget#monAlarmLine { background: #0C0C0E; border: 1px solid #232429; border-radius: 8px; }
+QWidget#monWire { background: #3A3F4B; }
+QLabel[role="caption"] { color: #BFC3CC; font-size: 14px; }
+QLabel[role="tag"] { color: #6C717A; font-size: 12px; }
+QLabel[role="unit"] { color: #8A8F99; font-size: 13px; }
+QLabel[role="value"] { color: #00FFFF; font-size: 17px; font-weight: bold; }
+QLabel[role="gaugeValue"] { color: #FFFFFF; font-size: 20px; font-weight: bold; }
+QLabel[role="gaugeValueBig"] { color: #FFFFFF; font-size: 34px; font-weight: bold; }
+QLabel[role="counter"] { color: #00FFFF; font-size: 24px; font-weight: bold; font-family: "DejaVu Sans Mono", monospace; }
+QLabel[role="counterFrac"] { color: #7FD8D8; font-size: 18px; font-weight: bold; font-family: "DejaVu Sans Mono", monospace; }
+QLabel[role="alarm"] { font-size: 17px; font-weight: bold; }
+TPanelKey { font-size: 13px; }
 )");
 }
