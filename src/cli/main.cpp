@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 
+int CmdUpdate(TCliContext &ctx);
+
 namespace {
 
 const char *kUsage = R"(usage: tessel [--lang en|pt|es] <command> [options]
@@ -23,6 +25,9 @@ commands:
                                      read the whole parameter set into a parameter file
   write FILE.par [--port P] [--dry-run] [--password NNNNN] [--json]
                                      send the blocks that differ from the controller, then check them
+  update FILE.bin [--port P] [--json]
+                                     send a firmware image over the controller's loader
+                                     (exit 0 done, 1 failed, 3 image refused)
 )";
 
 int languageFromOption(const QString &value, bool &ok)
@@ -89,6 +94,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("watch"), CmdWatch},
         {QStringLiteral("read"), CmdRead},
         {QStringLiteral("write"), CmdWrite},
+        {QStringLiteral("update"), CmdUpdate},
     };
     const auto it = commands.find(positional.first());
     if (it == commands.end()) {

@@ -102,6 +102,28 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
              o.link = v;
              return v.empty() ? "expects a path" : "";
          }},
+        {"--loader", [&](const std::string& v) -> std::string {
+             if (v == "current")
+                 o.loader.kind = LoaderKind::Current;
+             else if (v == "old")
+                 o.loader.kind = LoaderKind::Old;
+             else
+                 return "expects old or current";
+             return {};
+         }},
+        {"--loader-drop", number(o.loader.dropBlock, 1, 1000000)},
+        {"--loader-error", number(o.loader.errorBlock, 1, 1000000)},
+        {"--loader-quiet-ms", [&](const std::string& v) -> std::string {
+             std::uint64_t ms = 0;
+             if (!parseNumber(v, 600000, ms) || ms < 100)
+                 return "expects a number from 100 to 600000";
+             o.loader.quietSeconds = double(ms) / 1000.0;
+             return {};
+         }},
+        {"--loader-image", [&](const std::string& v) -> std::string {
+             o.loader.imagePath = v;
+             return v.empty() ? "expects a path" : "";
+         }},
         {"--record", [&](const std::string& v) -> std::string {
              o.recordPath = v;
              return v.empty() ? "expects a path" : "";
@@ -112,6 +134,8 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         {"--verbose", &o.verbose},
         {"--die-with-parent", &o.dieWithParent},
         {"--help", &o.help},
+        {"--loader-refuse", &o.loader.refuseSignature},
+        {"--loader-silent", &o.loader.silent},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -136,6 +160,10 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         if (a == "--silent-after")
             o.faults.silentAfter = silentAfter;
     }
+    // A controller with the old loader has no device identifier block: the
+    // suite tells the two loaders apart by it and by the loader generation.
+    if (o.loader.kind == LoaderKind::Old)
+        o.faults.rejects.push_back({reg::DeviceId, 2});
     return true;
 }
 
@@ -147,6 +175,8 @@ void buildFromOptions(RegisterMap& map, const SimOptions& o)
         if (i >= kFirstNameCountElement && i < kFirstNameCountElement + int(setup.lastName.size()))
             setup.lastName[i - kFirstNameCountElement] = v;
     buildController(map, setup);
+    if (o.loader.kind == LoaderKind::Old)
+        map.setHold(24, 0);  // no loader generation: the old loader
     for (const auto& [r, v] : o.presets) {
         map.setValue(r, v);
         // A preset register is readable; one that did not exist becomes writable too.
@@ -174,6 +204,17 @@ std::string usageText()
            "  --link PATH             symlink PATH to the line (replaced if it is a symlink)\n"
            "  --record FILE           append one JSON line per request to this controller, answered or not\n"
            "  --verbose               log requests to stderr\n"
+           "Firmware loader (entered by 40010 := 29576, or by the old loader's announcement at 33001):\n"
+           "  --loader old|current    current (default): text commands, 4096-byte blocks, any baud rate;\n"
+           "                          old: announcement frame and \"*?#\" packet dialogue (no generation in\n"
+           "                          Hold[24], no device identifier block)\n"
+           "  --loader-image FILE     write the image received to FILE when a transfer ends\n"
+           "  --loader-refuse         refuse the image's signature\n"
+           "  --loader-drop N         never acknowledge block (old: frame) N, 1-based\n"
+           "  --loader-error N        current loader: answer block N with ERR:CRC\n"
+           "  --loader-silent         the loader never answers\n"
+           "  --loader-quiet-ms N     a loader without progress for N ms (default 3000) gives up;\n"
+           "                          the controller then answers Modbus again\n"
            "  --die-with-parent       exit when the parent process dies\n"
            "Faults:\n"
            "  --silent-after N        answer the first N requests, then nothing (SIGUSR1 toggles silence)\n"

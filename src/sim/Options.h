@@ -2,6 +2,7 @@
 
 #include "Content.h"
 #include "Faults.h"
+#include "Loaders.h"
 #include "RegisterMap.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct SimOptions {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> presets;  // --set REG=V
     std::vector<std::pair<int, std::uint16_t>> holds;              // --hold I=V, applied last
     FaultOptions faults;
+    LoaderOptions loader;        // the firmware loader behind 40010 := 29576 (or the old announcement)
     unsigned wireBaud = 0;       // 0: unpaced
     std::string link;            // symlink to the line, if any
     std::string recordPath;

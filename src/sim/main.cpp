@@ -1,5 +1,6 @@
 // tessel-sim: a simulated controller on a pseudo-terminal, for tests and demos.
 
+#include "Loaders.h"
 #include "Options.h"
 #include "PtyServer.h"
 #include "Responder.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     RegisterMap map;
     buildFromOptions(map, options);
     Responder responder(map, *options.setup.model, FaultPolicy(options.faults));
+    responder.setRawSessionFactory(makeLoaderFactory(options.loader, map));
     PtyServer server(responder, {options.link, options.recordPath, options.verbose, options.wireBaud, options.faults.delayMs});
     if (!server.open(error)) {
         std::fprintf(stderr, "tessel-sim: %s\n", error.c_str());

@@ -69,6 +69,12 @@ const TTranslationRow kSuiteRows[] = {
     {"Abrir CRD", "Open MCB", "Abrir IRE"},
     {"clique para alternar entre instantâneo e médio", "click to switch between instantaneous and average",
      "haga clic para alternar entre instantáneo y promedio"},
+    {"Sensor de Temperatura", "Temperature Sensor", "Sensor de Temperatura"},
+    {"Sensor de Pressão", "Pressure Sensor", "Sensor de Presión"},
+    {"Firmware recusado pelo controlador.", "Firmware refused by the controller.", "Firmware rechazado por el controlador."},
+    {"Transferência interrompida pelo controlador.", "Transfer interrupted by the controller.",
+     "Transferencia interrumpida por el controlador."},
+    {"Erro ao abrir arquivo OLD: ", "Error opening OLD file: ", "Error al abrir archivo OLD: "},
 };
 
 } // namespace

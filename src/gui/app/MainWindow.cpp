@@ -5,6 +5,7 @@
 #include "app/PasswordPopups.h"
 #include "app/ShellWidgets.h"
 #include "app/Style.h"
+#include "firmware/FirmwarePage.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
 #include "link/ModbusMaster.h"
@@ -288,7 +289,12 @@ void TTesselSuite::buildHome()
     uTitle->setAlignment(Qt::AlignCenter);
     texts.text(uTitle, TextoFixo("Atualização de Firmware"));
     u->addWidget(uTitle);
-    u->addStretch(1);
+    firmwarePage = new TFirmwarePage(*m_controller, texts, m_surface, tabUpdate);
+    firmwarePage->askOpenPath = [this](const QString &filter) { return askOpenPath(filter); };
+    // The header follows the transfer: off while the port is lent, back with the search.
+    connect(&firmwarePage->transfer, &TFirmwareTransfer::portHandedOver, this,
+            [this] { LayUpdate->setEnabled(false); });
+    u->addWidget(firmwarePage, 1);
     tabImage->addWidget(tabUpdate);
     tabUpdateSuite = new QWidget;
     tabUpdateSuite->setObjectName(QStringLiteral("tabUpdateSuite"));
@@ -866,6 +872,8 @@ void TTesselSuite::LayMonClick()
 
 void TTesselSuite::LayUpdateClick()
 {
+    LayHeader->setEnabled(false);
+    firmwarePage->Open();
     tabImage->setCurrentWidget(tabUpdate);
     ShowPage(TabLogo);
 }

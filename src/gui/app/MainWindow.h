@@ -18,6 +18,7 @@ class QRadioButton;
 class QStackedWidget;
 class TCloseCircle;
 class TController;
+class TFirmwarePage;
 class TControllerConnection;
 class THeaderButton;
 class TLoadProgress;
@@ -84,6 +85,7 @@ public:
     QWidget *tabGuardian = nullptr;
     QWidget *tabModel = nullptr;
     QWidget *tabUpdate = nullptr;
+    TFirmwarePage *firmwarePage = nullptr;
     QWidget *tabUpdateSuite = nullptr;
     TPicture *imgBrand = nullptr;
     TPicture *imgModel = nullptr;
