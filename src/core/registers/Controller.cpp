@@ -3,6 +3,7 @@
 #include "RegisterText.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
+#include "logs/Logs.h"
 #include "settings/ConfigFile.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ TController::TController(TControllerConnection &link, QObject *parent)
     m_readDelay.setSingleShot(true);
     m_readDelay.setInterval(kReadDelayMs);
     connect(&m_readDelay, &QTimer::timeout, this, &TController::StartParameterChain);
+    // After the dispatcher's own connection: a log reply is stored before the pass moves on.
+    logs = new TLogReader(*this, this);
 }
 
 ModbusMaster &TController::master() const

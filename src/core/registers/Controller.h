@@ -15,6 +15,7 @@
 
 class TControllerConnection;
 class ModbusMaster;
+class TLogReader;
 
 // How a parameter read went on.
 enum class TReadOutcome {
@@ -84,6 +85,8 @@ public:
     std::array<quint32, 100> wfLog{};
     std::array<quint16, 2> headerEvents{};
     std::array<quint32, 200> eventLog{};
+    // The fault/warning and event log passes, the list on screen and the fault snapshot.
+    TLogReader *logs = nullptr;
     THolidayMonths months;
     // Blocks decoded by the feature pages, as last read, by start register.
     QHash<quint16, TRegisterValues> featureBlocks;

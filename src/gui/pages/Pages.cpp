@@ -5,4 +5,6 @@ void RegisterParameterPages(TParameterScreen &screen, TController &controller)
     RegisterGeneratorPages(screen, controller);
     RegisterEngineSensorPages(screen, controller);
     RegisterSchedulePages(screen, controller);
+    RegisterLogPages(screen, controller);
+    RegisterCurvePages(screen, controller);
 }

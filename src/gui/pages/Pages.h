@@ -14,3 +14,7 @@ void RegisterEngineSensorPages(TParameterScreen &screen, TController &controller
 // Peak hours, periodic start, service hours, maintenance preferences, and
 // the fixed holiday calendar and maintenance-done pages.
 void RegisterSchedulePages(TParameterScreen &screen, TController &controller);
+// The fault/warning log and event log pages with the fault snapshot.
+void RegisterLogPages(TParameterScreen &screen, TController &controller);
+// Analog inputs 1..3: the sensor type page and the curve editor.
+void RegisterCurvePages(TParameterScreen &screen, TController &controller);
