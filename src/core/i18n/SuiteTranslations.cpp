@@ -75,6 +75,8 @@ const TTranslationRow kSuiteRows[] = {
     {"Transferência interrompida pelo controlador.", "Transfer interrupted by the controller.",
      "Transferencia interrumpida por el controlador."},
     {"Erro ao abrir arquivo OLD: ", "Error opening OLD file: ", "Error al abrir archivo OLD: "},
+    {"Não foi possível buscar redes Wi-Fi neste computador.", "Nearby Wi-Fi networks cannot be searched on this computer.",
+     "No es posible buscar redes Wi-Fi en esta computadora."},
 };
 
 } // namespace

@@ -24,6 +24,9 @@ TController::TController(TControllerConnection &link, QObject *parent)
 
     Timer1.setInterval(kChangeTickMs);
     connect(&Timer1, &QTimer::timeout, this, &TController::Timer1Timer);
+    // A parameter file brings its own input-function names: the selection
+    // must offer and store those, not the ones of the last read.
+    connect(this, &TController::parameterFileOpened, this, &TController::InicializarSelecao);
     Timer1.start();
     m_readDelay.setSingleShot(true);
     m_readDelay.setInterval(kReadDelayMs);

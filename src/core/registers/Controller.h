@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Identification.h"
+#include "InputSelection.h"
 #include "ParameterStore.h"
 #include "link/ModbusTypes.h"
 #include "monitor/LiveData.h"
@@ -99,6 +100,8 @@ public:
     int SAUX_max = 0;
     int Mot_max = 0;
     quint16 tipoMotor = 0;
+    // One function per auxiliary input, over the names of the last load.
+    TInputSelection selecao;
 
     // Parameter store state.
     TPendingBlocks pendingBlocks;
@@ -181,6 +184,8 @@ public:
     void ReadAllSideMenu();
     // Re-runs the end of a complete read: calendar, selection map, flags.
     void LoadedStep();
+    // A fresh copy of the input-function names; every input back to function 0.
+    void InicializarSelecao();
 
     // Change detection, once a second.
     void Timer1Timer();

@@ -142,11 +142,17 @@ void TController::LoadedStep()
 {
     if (Active())
         master().ReadHoldingRegisters(store::kCalendarStart, store::kCalendarRead);
+    InicializarSelecao();
     loaded = true;
     sendEnabled = false;
     Timer1.start();
     m_link.TimerLeitura.start();
     emit parametersLoaded();
+}
+
+void TController::InicializarSelecao()
+{
+    selecao.Inicializar(StringEA, Hold[size_t(hold::kInputNames)]);
 }
 
 void TController::OnCalendarReply(const TRegisterValues &values)

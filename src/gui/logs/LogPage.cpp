@@ -3,17 +3,22 @@
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
+#include "logs/LogExport.h"
+#include "logs/NotificationPage.h"
 #include "pages/Pages.h"
 #include "pages/ParameterScreen.h"
 #include "registers/Controller.h"
 #include "widgets/NeoProgressBar.h"
 
+#include <QDateTime>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -65,6 +70,7 @@ void RegisterLogPages(TParameterScreen &screen, TController &controller)
     auto *page = new TLogPage(screen, controller);
     screen.setBuilder(QStringLiteral("wf"), [page] { page->wfClick(); });
     screen.setBuilder(QStringLiteral("eventos"), [page] { page->eventosClick(); });
+    RegisterNotificationPage(screen, controller);
 }
 
 TLogPage *TLogPage::of(const TParameterScreen &screen)
@@ -99,6 +105,21 @@ TLogPage::TLogPage(TParameterScreen &screen, TController &controller)
     connect(&controller.link(), &TControllerConnection::resetToDisconnected, this, [this] { recDetail->hide(); });
     for (QListWidget *list : {ListBoxWF, ListBoxEvent})
         connect(list, &QListWidget::itemClicked, this, &TLogPage::LogItemClick);
+
+    for (QPushButton *b : {btnExportExcel, btnEvExcel})
+        connect(b, &QPushButton::clicked, this, &TLogPage::btnExportExcelClick);
+    for (QPushButton *b : {btnExportPDF, btnEvPdf})
+        connect(b, &QPushButton::clicked, this, &TLogPage::btnExportPDFClick);
+    askSavePath = [this](const QString &filter, const QString &extension) {
+        QFileDialog dialog(m_screen.window(), QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(extension);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    showMessageBox = [this](const QString &message) {
+        QMessageBox::information(m_screen.window(), QString(), message);
+    };
+    controllerLine = [this] { return m_controller.idLine; };
 }
 
 QWidget *TLogPage::makePage(const QString &name, const char *title, QListWidget *&list, QPushButton *&excel,
@@ -335,4 +356,37 @@ void TLogPage::ShowFaultSnapshot()
 void TLogPage::Button13Click()
 {
     recDetail->hide();
+}
+
+void TLogPage::btnExportExcelClick()
+{
+    const TLogKind kind = m_reader.warnFails ? TLogKind::FaultsWarnings : TLogKind::Events;
+    // Only a whole log is exported; a pass still running holds part of it.
+    if (!m_reader.complete(kind))
+        return;
+    QString path = askSavePath(QString::fromUtf8(logexport::kCsvFilter), QString::fromUtf8(logexport::kCsvExtension));
+    if (path.isEmpty())
+        return;
+    path = WithDefaultExtension(path, QString::fromUtf8(logexport::kCsvExtension));
+    QString error;
+    if (ExportCsv(m_reader.LogEntries, kind, path, &error))
+        showMessageBox(QString::fromUtf8(logexport::kCsvDone));
+    else
+        showMessageBox(QString::fromUtf8(logexport::kCsvErrorPrefix) + error);
+}
+
+void TLogPage::btnExportPDFClick()
+{
+    const TLogKind kind = m_reader.warnFails ? TLogKind::FaultsWarnings : TLogKind::Events;
+    if (!m_reader.complete(kind))
+        return;
+    QString path =
+        askSavePath(QString::fromUtf8(logexport::kTextFilter), QString::fromUtf8(logexport::kTextExtension));
+    if (path.isEmpty())
+        return;
+    path = WithDefaultExtension(path, QString::fromUtf8(logexport::kTextExtension));
+    QString error;
+    if (!ExportTextReport(m_reader.LogEntries, kind, QDateTime::currentDateTime(), controllerLine(), path, &error))
+        showMessageBox(Traduzir(QString::fromUtf8(TextoFixo("Erro ao exportar relatório"))) + QStringLiteral(": ") +
+                       error);
 }

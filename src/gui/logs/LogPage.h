@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -44,6 +45,18 @@ public:
     void ShowFaultSnapshot();
     // "OK" of the snapshot panel.
     void Button13Click();
+    // The export buttons of either page: the log on screen (warnFails) as a
+    // spreadsheet file or as a text report, once its pass is complete.
+    void btnExportExcelClick();
+    void btnExportPDFClick();
+
+    // The save dialog: filter and default extension in, the chosen file out
+    // (empty when cancelled). Tests set it; by default a file dialog.
+    std::function<QString(const QString &filter, const QString &extension)> askSavePath;
+    // The plain message box of the exports.
+    std::function<void(const QString &message)> showMessageBox;
+    // The controller line of the report: the identification line of the header.
+    std::function<QString()> controllerLine;
 
     QWidget *TabLogWF = nullptr;
     QWidget *tabLogEvent = nullptr;

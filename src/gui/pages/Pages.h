@@ -18,3 +18,7 @@ void RegisterSchedulePages(TParameterScreen &screen, TController &controller);
 void RegisterLogPages(TParameterScreen &screen, TController &controller);
 // Analog inputs 1..3: the sensor type page and the curve editor.
 void RegisterCurvePages(TParameterScreen &screen, TController &controller);
+// Auxiliary inputs and outputs, analog input 4 and the remote command.
+void RegisterInputOutputPages(TParameterScreen &screen, TController &controller);
+// The fixed Wi-Fi and SNMP pages of the controller's network interface.
+void RegisterNetworkPages(TParameterScreen &screen, TController &controller);
