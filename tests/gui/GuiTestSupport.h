@@ -13,6 +13,10 @@ inline void EnsureGuiApp()
     static char *argv[] = {arg0, nullptr};
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The window's version check stays off (not a web address: nothing
+        // newer, at once) unless a test names its own local server.
+        if (qEnvironmentVariableIsEmpty("TESSEL_UPDATE_URL"))
+            qputenv("TESSEL_UPDATE_URL", "off");
         new QApplication(argc, argv);
     }
 }

@@ -77,6 +77,7 @@ const TTranslationRow kSuiteRows[] = {
     {"Erro ao abrir arquivo OLD: ", "Error opening OLD file: ", "Error al abrir archivo OLD: "},
     {"Não foi possível buscar redes Wi-Fi neste computador.", "Nearby Wi-Fi networks cannot be searched on this computer.",
      "No es posible buscar redes Wi-Fi en esta computadora."},
+    {"Alterar", "Change", "Cambiar"},
 };
 
 } // namespace

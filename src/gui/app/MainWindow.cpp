@@ -15,6 +15,8 @@
 #include "registers/Controller.h"
 #include "registers/PasswordKeypad.h"
 #include "settings/ConfigFile.h"
+#include "update/UpdatePage.h"
+#include "update/VersionCheck.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -90,6 +92,7 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
     m_link = std::make_unique<TControllerConnection>(nullptr, std::move(master));
     m_controller = std::make_unique<TController>(*m_link);
     m_keypad = std::make_unique<TPasswordKeypad>(*m_controller);
+    m_versionCheck = std::make_unique<TVersionCheck>();
     m_link->pacSize = 2;
 
     m_view = new TFitView(this);
@@ -128,6 +131,15 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
     showMessageBox = [this](const QString &message) { QMessageBox::information(this, QString(), message); };
 
     connectCore();
+    // The check's answer: the offer on the home page, or straight on to the search.
+    connect(m_versionCheck.get(), &TVersionCheck::finished, this, [this](const TUpdateOffer &offer) {
+        if (!offer.offered) {
+            m_link->ResetToDisconnected();
+            return;
+        }
+        tabUpdateSuite->ShowOffer(offer, TVersionCheck::GetProgramVersion());
+        tabImage->setCurrentWidget(tabUpdateSuite);
+    });
     LoadLanguageSetting();
     QTimer::singleShot(0, this, &TTesselSuite::Splash);
 }
@@ -296,8 +308,10 @@ void TTesselSuite::buildHome()
             [this] { LayUpdate->setEnabled(false); });
     u->addWidget(firmwarePage, 1);
     tabImage->addWidget(tabUpdate);
-    tabUpdateSuite = new QWidget;
-    tabUpdateSuite->setObjectName(QStringLiteral("tabUpdateSuite"));
+    tabUpdateSuite = new TUpdatePage(texts);
+    tabUpdateSuite->showMessageBox = [this](const QString &message) { showMessageBox(message); };
+    connect(tabUpdateSuite, &TUpdatePage::postponed, this, [this] { m_link->ResetToDisconnected(); });
+    connect(tabUpdateSuite, &TUpdatePage::setupStarted, this, &QWidget::close);
     tabImage->addWidget(tabUpdateSuite);
 
     pbLoadPar = new TLoadProgress(TabLogo);
@@ -598,8 +612,9 @@ void TTesselSuite::Splash()
     tabImage->setCurrentWidget(tabGuardian);
     lblCheck->show();
     ShowPage(TabLogo);
-    // Nothing newer is offered yet: the search for a controller starts.
-    m_link->ResetToDisconnected();
+    // The search for a controller waits for the check; with nothing newer
+    // (or any failure) it starts at once, otherwise after the offer.
+    m_versionCheck->CheckForUpdate(TVersionCheck::GetProgramVersion(), FLanguage);
 }
 
 // ---------------------------------------------------------------- scale

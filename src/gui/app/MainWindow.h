@@ -27,6 +27,8 @@ class TParameterScreen;
 class TPasswordKeypad;
 class TPicture;
 class TTopBar;
+class TUpdatePage;
+class TVersionCheck;
 enum class TReadOutcome;
 
 // The suite's one window: a borderless, rounded window whose whole content
@@ -47,6 +49,7 @@ public:
     TControllerConnection &link() const { return *m_link; }
     TController &controller() const { return *m_controller; }
     TPasswordKeypad &keypad() const { return *m_keypad; }
+    TVersionCheck &versionCheck() const { return *m_versionCheck; }
     QWidget *surface() const { return m_surface; }
 
     // Shell fields.
@@ -86,7 +89,7 @@ public:
     QWidget *tabModel = nullptr;
     QWidget *tabUpdate = nullptr;
     TFirmwarePage *firmwarePage = nullptr;
-    QWidget *tabUpdateSuite = nullptr;
+    TUpdatePage *tabUpdateSuite = nullptr; // the program update offer
     TPicture *imgBrand = nullptr;
     TPicture *imgModel = nullptr;
     QLabel *lblModel = nullptr;
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<TControllerConnection> m_link;
     std::unique_ptr<TController> m_controller;
     std::unique_ptr<TPasswordKeypad> m_keypad;
+    std::unique_ptr<TVersionCheck> m_versionCheck;
     QGraphicsView *m_view = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
     QWidget *m_surface = nullptr;

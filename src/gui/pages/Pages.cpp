@@ -10,4 +10,5 @@ void RegisterParameterPages(TParameterScreen &screen, TController &controller)
     // After the curve pages: input 4 follows what inputs 1..3 measure.
     RegisterInputOutputPages(screen, controller);
     RegisterNetworkPages(screen, controller);
+    RegisterDisplayPages(screen, controller);
 }

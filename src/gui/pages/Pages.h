@@ -22,3 +22,5 @@ void RegisterCurvePages(TParameterScreen &screen, TController &controller);
 void RegisterInputOutputPages(TParameterScreen &screen, TController &controller);
 // The fixed Wi-Fi and SNMP pages of the controller's network interface.
 void RegisterNetworkPages(TParameterScreen &screen, TController &controller);
+// The display's text lines, the clock sync and the hidden service page.
+void RegisterDisplayPages(TParameterScreen &screen, TController &controller);

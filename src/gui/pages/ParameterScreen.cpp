@@ -70,7 +70,9 @@ TParameterScreen::TParameterScreen(TController &controller, TTextRegistry &texts
              {"TabFer", TextoFixo("Feriados")},
              {"TabManutOK", TextoFixo("Manutenção Periódica")},
              {"tabWifi", TextoFixo("Configurar Wi-Fi")},
-             {"TabSNMP", TextoFixo("Configurações SNMP")}})
+             {"TabSNMP", TextoFixo("Configurações SNMP")},
+             {"tabCustomImage", TextoFixo("Customizar display")},
+             {"tabFab", TextoFixo("Fabricantes")}})
         staticPages.insert(QLatin1String(name), staticPage(QLatin1String(name), title));
     connect(tabParam, &QStackedWidget::currentChanged, this,
             [this] { telaSnmp = tabParam->currentWidget() == staticPages.value(QStringLiteral("TabSNMP")); });
