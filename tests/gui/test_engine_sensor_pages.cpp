@@ -1,7 +1,7 @@
 // The engine sensor pages: water temperature, water level, oil pressure, fuel
 // level and engine speed, with what changes on CorvelF, and the three stop
 // flags of parameter 134 that share one store word across three pages.
-#include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "ControllerFixture.h"
 
@@ -28,26 +28,9 @@
 
 namespace {
 
-QString T(const char *key)
-{
-    return Traduzir(QString::fromUtf8(key));
-}
-
-class EngineSensorPages : public ControllerFixture {
+class EngineSensorPages : public PageScreenFixture {
 protected:
-    void SetUp() override
-    {
-        EnsureGuiApp();
-        ControllerFixture::SetUp();
-        screen = std::make_unique<TParameterScreen>(*controller, texts);
-        screen->resize(800, 600);
-        RegisterEngineSensorPages(*screen, *controller);
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        ControllerFixture::TearDown();
-    }
+    void registerPages(TParameterScreen &s, TController &c) override { RegisterEngineSensorPages(s, c); }
 
     // The model as an identification block read from a parameter file
     // names it (pages need no link), then a store whose slider limits are
@@ -94,8 +77,6 @@ protected:
         return nullptr;
     }
 
-    TTextRegistry texts;
-    std::unique_ptr<TParameterScreen> screen;
 };
 
 // One line per widget: kind, parameter, texts, unit, display code, Mux,

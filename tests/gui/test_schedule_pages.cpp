@@ -2,7 +2,7 @@
 // selector or list by display variant), the maintenance preferences with
 // their panel heights, the holiday calendar and the maintenance-done page.
 // None of their widgets follows the edit lock.
-#include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "ControllerFixture.h"
 
@@ -31,26 +31,9 @@
 
 namespace {
 
-QString T(const char *key)
-{
-    return Traduzir(QString::fromUtf8(key));
-}
-
-class SchedulePages : public ControllerFixture {
+class SchedulePages : public PageScreenFixture {
 protected:
-    void SetUp() override
-    {
-        EnsureGuiApp();
-        ControllerFixture::SetUp();
-        screen = std::make_unique<TParameterScreen>(*controller, texts);
-        screen->resize(800, 600);
-        RegisterSchedulePages(*screen, *controller);
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        ControllerFixture::TearDown();
-    }
+    void registerPages(TParameterScreen &s, TController &c) override { RegisterSchedulePages(s, c); }
 
     // TesselA from a parameter file's identification block (no link needed),
     // dark display or not (capability word 19, bit 3).
@@ -92,8 +75,6 @@ protected:
         emit d->list()->activated(index);
     }
 
-    TTextRegistry texts;
-    std::unique_ptr<TParameterScreen> screen;
 };
 
 // One line per widget, with its enabled state.
