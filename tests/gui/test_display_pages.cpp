@@ -1,7 +1,7 @@
 // The display customization page, the clock sync and the hidden service
 // page: on a fake link request by request, and end to end against a
 // simulated controller.
-#include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "ControllerFixture.h"
 
@@ -33,27 +33,19 @@
 
 namespace {
 
-class DisplayPages : public ControllerFixture {
+class DisplayPages : public PageScreenFixture {
 protected:
+    void registerPages(TParameterScreen &s, TController &c) override { RegisterDisplayPages(s, c); }
     void SetUp() override
     {
-        EnsureGuiApp();
-        ControllerFixture::SetUp();
-        screen = std::make_unique<TParameterScreen>(*controller, texts);
+        PageScreenFixture::SetUp();
         screen->resize(1200, 800);
-        RegisterDisplayPages(*screen, *controller);
         custom = screen->findChild<TDisplayTextPage *>();
         fab = screen->findChild<TManufacturerPage *>();
         ASSERT_NE(custom, nullptr);
         ASSERT_NE(fab, nullptr);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ControllerFixture::TearDown();
     }
     void clickEntry(const QString &name, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -62,8 +54,6 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, mods, r.center());
     }
 
-    TTextRegistry texts;
-    std::unique_ptr<TParameterScreen> screen;
     TDisplayTextPage *custom = nullptr;
     TManufacturerPage *fab = nullptr;
 };

@@ -48,26 +48,6 @@ protected:
         }
     }
 
-    // The widgets of the page on screen, top to bottom.
-    QList<QWidget *> column() const
-    {
-        QList<QWidget *> widgets;
-        QLayout *layout = screen->scroll ? screen->scroll->widget()->layout() : nullptr;
-        for (int i = 0; layout && i < layout->count(); ++i)
-            if (QWidget *w = layout->itemAt(i)->widget())
-                widgets << w;
-        return widgets;
-    }
-    template <typename W> W *only() const
-    {
-        W *found = nullptr;
-        for (QWidget *w : column())
-            if (auto *x = qobject_cast<W *>(w)) {
-                EXPECT_EQ(found, nullptr) << "more than one on the page";
-                found = x;
-            }
-        return found;
-    }
     // The slider of parameter k on the page on screen.
     TSlider *slider(int k) const
     {

@@ -1,7 +1,7 @@
 // The Wi-Fi and SNMP pages: the scan list (injected scanner, never the
 // machine's Wi-Fi), the address fields' typing and checking rules, DHCP,
 // and every write against a simulated controller, register by register.
-#include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "ControllerFixture.h"
 
@@ -83,27 +83,19 @@ void TypeInto(QLineEdit *edit, const QString &text)
 
 // ---- page rules, on a fake link ---------------------------------------------------
 
-class NetworkPages : public ControllerFixture {
+class NetworkPages : public PageScreenFixture {
 protected:
+    void registerPages(TParameterScreen &s, TController &c) override { RegisterNetworkPages(s, c); }
     void SetUp() override
     {
-        EnsureGuiApp();
-        ControllerFixture::SetUp();
-        screen = std::make_unique<TParameterScreen>(*controller, texts);
+        PageScreenFixture::SetUp();
         screen->resize(1200, 800);
-        RegisterNetworkPages(*screen, *controller);
         wifi = screen->findChild<TWifiPage *>();
         snmp = screen->findChild<TSnmpPage *>();
         ASSERT_NE(wifi, nullptr);
         ASSERT_NE(snmp, nullptr);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ControllerFixture::TearDown();
     }
     QStringList dialogTexts() const
     {
@@ -120,8 +112,6 @@ protected:
         return out;
     }
 
-    TTextRegistry texts;
-    std::unique_ptr<TParameterScreen> screen;
     TWifiPage *wifi = nullptr;
     TSnmpPage *snmp = nullptr;
 };

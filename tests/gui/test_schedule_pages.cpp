@@ -50,25 +50,6 @@ protected:
         }
     }
 
-    QList<QWidget *> column() const
-    {
-        QList<QWidget *> widgets;
-        QLayout *layout = screen->scroll ? screen->scroll->widget()->layout() : nullptr;
-        for (int i = 0; layout && i < layout->count(); ++i)
-            if (QWidget *w = layout->itemAt(i)->widget())
-                widgets << w;
-        return widgets;
-    }
-    template <typename W> W *only() const
-    {
-        W *found = nullptr;
-        for (QWidget *w : column())
-            if (auto *x = qobject_cast<W *>(w)) {
-                EXPECT_EQ(found, nullptr) << "more than one on the page";
-                found = x;
-            }
-        return found;
-    }
     static void choose(TdropBox *d, int index)
     {
         d->list()->setCurrentIndex(index);
