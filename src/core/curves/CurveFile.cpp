@@ -26,7 +26,7 @@ QString CurveFileName(const QString &chosen, const QString &extension)
 
 bool ReadCurveFile(const QString &path, TCurveFileData &out, QString *error)
 {
-    TIniFile ini(path);
+    TIniFile ini(path, TFileKind::Curve);
     QString why;
     if (!ini.Load(&why)) {
         setError(error, why);
@@ -83,7 +83,7 @@ bool ReadCurveFile(const QString &path, TCurveFileData &out, QString *error)
 
 bool WriteCurveFile(const QString &path, const TCurveFileData &d, QString *error)
 {
-    TIniFile ini(path);
+    TIniFile ini(path, TFileKind::Curve);
     if (QFileInfo::exists(path)) {
         // Saving onto a file keeps whatever else it holds; a file we cannot
         // read is not silently replaced.

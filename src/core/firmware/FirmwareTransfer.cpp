@@ -4,8 +4,8 @@
 #include "link/ControllerConnection.h"
 #include "link/ModbusMaster.h"
 #include "registers/Controller.h"
+#include "settings/CheckedFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,13 +16,13 @@ constexpr quint8 kDownloadMark = 114; // 'r'
 
 bool TFirmwareImage::Load(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const TCheckedFile file = readCheckedFile(TFileKind::Firmware, path);
+    if (!file.ok()) {
         if (error)
-            *error = f.errorString();
+            *error = file.error;
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    const QByteArray &bytes = file.bytes;
     FFirmwarePath = path;
     binData = bytes;
     filesize = quint32(bytes.size());
@@ -224,13 +224,13 @@ void TFirmwareTransfer::StartCurrentDialogue()
         PostLog(QStringLiteral("Porta Serial não está conectada."), true);
         return Finish(TFirmwareOutcome::Failed);
     }
-    QFile f(image.FFirmwarePath);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const TCheckedFile file = readCheckedFile(TFileKind::Firmware, image.FFirmwarePath);
+    if (!file.ok()) {
         PostLog(QStringLiteral("Não foi possível abrir o arquivo .bin"), true);
+        PostLog(file.error, true);
         return Finish(TFirmwareOutcome::Failed);
     }
-    m_data = f.readAll();
-    f.close();
+    m_data = file.bytes;
     m_sent = 0;
     PostLog(QStringLiteral("Iniciando atualização..."), false);
     PostLog(QString::asprintf("%d bytes", int(m_data.size())), false);

@@ -55,7 +55,7 @@ QString ParameterFileName(const QString &chosen)
 
 bool ReadParameterFile(const QString &path, TParameterFileData &out, QString *error)
 {
-    TIniFile ini(path);
+    TIniFile ini(path, TFileKind::Parameters);
     QString why;
     if (!ini.Load(&why)) {
         if (error)
@@ -104,7 +104,7 @@ bool ReadParameterFile(const QString &path, TParameterFileData &out, QString *er
 
 bool WriteParameterFile(const QString &path, const TParameterFileData &d, QString *error)
 {
-    TIniFile ini(path);
+    TIniFile ini(path, TFileKind::Parameters);
     if (QFileInfo::exists(path)) {
         // Saving onto a file keeps whatever else it holds; a file we cannot
         // read is not silently replaced.

@@ -1,6 +1,5 @@
 #include "IniFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 // Bytes as they stand: the files are Latin-1, not UTF-8.
@@ -44,21 +43,24 @@ void sortByFileOrder(List &list)
 
 TIniFile::TIniFile() : d(std::make_unique<Impl>()) {}
 
-TIniFile::TIniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path) {}
+TIniFile::TIniFile(const QString &path, TFileKind kind)
+    : d(std::make_unique<Impl>()), m_path(path), m_kind(kind)
+{
+}
 
 TIniFile::~TIniFile() = default;
 
 bool TIniFile::Load(QString *error)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const TCheckedFile file = readCheckedFile(m_kind, m_path);
+    if (!file.ok()) {
         d->ini.Reset();
         m_malformedLine = 0;
         if (error)
-            *error = file.errorString();
+            *error = file.error;
         return false;
     }
-    return LoadData(file.readAll(), error);
+    return LoadData(file.bytes, error);
 }
 
 bool TIniFile::LoadData(const QByteArray &bytes, QString *error)

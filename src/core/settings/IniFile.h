@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,8 @@
 class TIniFile {
 public:
     TIniFile();
-    explicit TIniFile(const QString &path);
+    // The kind sets how large a file Load accepts.
+    explicit TIniFile(const QString &path, TFileKind kind = TFileKind::Settings);
     ~TIniFile();
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
@@ -21,8 +24,8 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString &path) { m_path = path; }
 
-    // Loads the file; a missing file gives an empty document and false with
-    // *error saying so.
+    // Loads the file through readCheckedFile; a missing, oversized or
+    // irregular file gives an empty document and false with *error saying so.
     bool Load(QString *error = nullptr);
     bool LoadData(const QByteArray &bytes, QString *error = nullptr);
 
@@ -47,5 +50,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_path;
+    TFileKind m_kind = TFileKind::Settings;
     int m_malformedLine = 0;
 };
