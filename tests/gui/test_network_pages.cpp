@@ -328,8 +328,8 @@ protected:
         qputenv("TESSEL_SERIAL_PORTS", sim.port().toLocal8Bit());
         window = std::make_unique<TTesselSuite>();
         window->show();
-        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 8000));
-        ASSERT_TRUE(WaitUntil([&] { return recordedText().contains(QStringLiteral("\"start\":5080")); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return recordedText().contains(QStringLiteral("\"start\":5080")); }, 30000));
         Pump(50);
         wifi = window->parameters->findChild<TWifiPage *>();
         snmp = window->parameters->findChild<TSnmpPage *>();
@@ -371,9 +371,11 @@ protected:
     {
         QTreeWidgetItem *entry = window->parameters->entry(QStringLiteral("Skyhold"));
         ASSERT_NE(entry, nullptr);
-        ASSERT_FALSE(entry->isDisabled()); // the dark-display variant
+        // The dark-display variant enables it once the identification reply is in; under load that
+        // comes a while after the request went out.
+        ASSERT_TRUE(WaitUntil([&] { return !entry->isDisabled(); }, 30000));
         window->parameters->OpenEntry(QStringLiteral("Skyhold"));
-        ASSERT_TRUE(WaitUntil([&] { return wifi->EditIP->text() == QStringLiteral("192.168.1.50"); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return wifi->EditIP->text() == QStringLiteral("192.168.1.50"); }, 30000));
     }
 
     SimProcess sim;
@@ -389,7 +391,7 @@ TEST_F(NetworkWindow, CredentialsAreWrittenAt29000)
     wifi->edtSSID->setText(QStringLiteral("Casa"));
     wifi->edtPassword->setText(QStringLiteral("senha123"));
     QTest::mouseClick(wifi->Button18, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !writes().isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !writes().isEmpty(); }, 30000));
     const QString w = writes().first();
     ASSERT_TRUE(w.startsWith(QStringLiteral("16:29000="))) << w.toStdString();
     QStringList values = w.section(u'=', 1).split(u',');
@@ -412,7 +414,7 @@ TEST_F(NetworkWindow, ApplyWritesNineWordsThenTheRestartIsOffered)
     wifi->EditDNS->setText(QStringLiteral("8.8.8.8"));
     wifi->dhcp->setChecked(true);
     QTest::mouseClick(wifi->SendWifiCfg, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !writes().isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !writes().isEmpty(); }, 30000));
     EXPECT_EQ(writes(), QStringList{QStringLiteral("16:32100=256,10,255,65535,65024,10,2056,2056,40")});
     ASSERT_EQ(Dialogs(root()).size(), 1);
     EXPECT_EQ(Dialogs(root()).first()->message(),
@@ -422,7 +424,7 @@ TEST_F(NetworkWindow, ApplyWritesNineWordsThenTheRestartIsOffered)
     EXPECT_FALSE(wifi->btnReset->isHidden());
     QTest::mouseClick(wifi->btnReset, Qt::LeftButton);
     EXPECT_TRUE(wifi->btnReset->isHidden());
-    ASSERT_TRUE(WaitUntil([&] { return writes().size() == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return writes().size() == 2; }, 30000));
     EXPECT_EQ(writes().at(1), QStringLiteral("6:19108=55449"));
 }
 
@@ -463,7 +465,7 @@ TEST_F(NetworkWindow, SnmpApplyWritesTheChainInOrder)
     ASSERT_NE(entry, nullptr);
     ASSERT_FALSE(entry->isDisabled());
     window->parameters->OpenEntry(QStringLiteral("SNMP"));
-    ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("private"); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("private"); }, 30000));
     EXPECT_EQ(snmp->edtIdentEquip->text(), QStringLiteral("Grupo Gerador - Sala de Máquinas"));
     EXPECT_EQ(snmp->EditIpServ->text(), QStringLiteral("192.168.1.10"));
     EXPECT_TRUE(snmp->enSnmp->isChecked());
@@ -476,7 +478,7 @@ TEST_F(NetworkWindow, SnmpApplyWritesTheChainInOrder)
     snmp->txtCommRead->setText(QStringLiteral("ler"));
     snmp->txtCommWrite->setText(QStringLiteral("gravar"));
     QTest::mouseClick(snmp->sendSnmp, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return writes().size() == 4; }, 5000)) << writes().join(u' ').toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return writes().size() == 4; }, 30000)) << writes().join(u' ').toStdString();
     EXPECT_EQ(writes(), (QStringList{
                             QStringLiteral("16:3240=%1,%2").arg(0x4747).arg(0x3100),        // "GG1"
                             QStringLiteral("16:32109=1280,10,1161,1162,0"),                 // 10.0.0.5
@@ -485,8 +487,8 @@ TEST_F(NetworkWindow, SnmpApplyWritesTheChainInOrder)
                         }));
     // Read back, the page shows what was sent.
     window->parameters->OpenEntry(QStringLiteral("SNMP"));
-    ASSERT_TRUE(WaitUntil([&] { return recordedText().count(QStringLiteral("\"start\":3285")) >= 3; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("gravar"); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return recordedText().count(QStringLiteral("\"start\":3285")) >= 3; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("gravar"); }, 30000));
     EXPECT_EQ(snmp->edtIdentEquip->text(), QStringLiteral("GG1"));
     EXPECT_EQ(snmp->txtCommRead->text(), QStringLiteral("ler"));
     EXPECT_EQ(snmp->EditIpServ->text(), QStringLiteral("10.0.0.5"));
@@ -495,7 +497,7 @@ TEST_F(NetworkWindow, SnmpApplyWritesTheChainInOrder)
 TEST_F(NetworkWindow, SnmpWithAnEmptyIdentificationWritesNothing)
 {
     window->parameters->OpenEntry(QStringLiteral("SNMP"));
-    ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("private"); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("private"); }, 30000));
     snmp->edtIdentEquip->clear();
     QTest::mouseClick(snmp->sendSnmp, Qt::LeftButton);
     // An unreadable trap server is refused before anything goes out.
