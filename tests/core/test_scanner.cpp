@@ -115,6 +115,47 @@ TEST_F(ScannerTest, FailedRepliesAndTimeOutGiveNotFound)
     EXPECT_EQ(FakeModbusMaster::openPorts, 0);
 }
 
+TEST_F(ScannerTest, EveryPassReportsHowEachPortEnded)
+{
+    qRegisterMetaType<QList<PortProbe>>();
+    ports.names = {QStringLiteral("/nonexistent/ttyX"), QStringLiteral("B"), QStringLiteral("C"),
+                   QStringLiteral("D")};
+    ports.failing = {QStringLiteral("/nonexistent/ttyX")};
+    scanner.setTimeoutMs(10000);
+    QSignalSpy probes(&scanner, &TesselScanner::probesFinished);
+    QSignalSpy done(&scanner, &TesselScanner::finished);
+    scanner.StartScan();
+    ports.answer(QStringLiteral("B"), srNone);
+    ports.answer(QStringLiteral("C"), srNormalReply);
+    ASSERT_TRUE(WaitUntil([&] { return done.count() == 1; }, 5000));
+    ASSERT_EQ(probes.count(), 1);
+
+    const auto list = probes.at(0).at(0).value<QList<PortProbe>>();
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(scanner.lastProbes().size(), 4);
+    const PortProbeOutcome expected[] = {PortProbeOutcome::Missing, PortProbeOutcome::NoAnswer,
+                                         PortProbeOutcome::Answered, PortProbeOutcome::NoAnswer};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].port, ports.names[i]);
+        EXPECT_EQ(list[i].outcome, expected[i]);
+        EXPECT_EQ(scanner.lastProbes()[i].outcome, expected[i]);
+    }
+    EXPECT_FALSE(list[0].detail.isEmpty());
+
+    // A pass without a winner reports its probes too.
+    ports.names = {QStringLiteral("B")};
+    ports.failing.clear();
+    ports.masters.clear();
+    scanner.StartScan();
+    ports.answer(QStringLiteral("B"), srInvalidFrame);
+    ASSERT_TRUE(WaitUntil([&] { return done.count() == 2; }, 5000));
+    ASSERT_EQ(probes.count(), 2);
+    const auto second = probes.at(1).at(0).value<QList<PortProbe>>();
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].outcome, PortProbeOutcome::NoAnswer);
+}
+
 TEST_F(ScannerTest, NoPortsGivesNotFoundWithoutBlocking)
 {
     QString found = QStringLiteral("stale");

@@ -19,7 +19,7 @@ TControllerFinderAsync::TControllerFinderAsync(const QString &APort, const TMast
     connect(FConn.get(), &ModbusMaster::singleRegisterWrite, this,
             [this](const TTransactionInfo &info, quint16, quint16) { DoProbeReply(info); });
     connect(FConn.get(), &ModbusMaster::linkFailed, this,
-            [this](const QString &reason) { Finish(false, reason); });
+            [this](const QString &reason) { Finish(false, reason, PortProbeOutcome::Error); });
 }
 
 TControllerFinderAsync::~TControllerFinderAsync()
@@ -32,8 +32,11 @@ TControllerFinderAsync::~TControllerFinderAsync()
 void TControllerFinderAsync::Start()
 {
     FState = fsWaiting;
-    if (!FConn->open())
-        Finish(false, FConn->lastError());
+    if (!FConn->open()) {
+        QString detail;
+        const PortProbeOutcome outcome = ClassifyUnopenablePort(FPort, &detail);
+        Finish(false, FConn->lastError().isEmpty() ? detail : FConn->lastError(), outcome);
+    }
 }
 
 void TControllerFinderAsync::Close()
@@ -44,27 +47,31 @@ void TControllerFinderAsync::Close()
 void TControllerFinderAsync::DoAfterOpen()
 {
     if (!FConn->WriteSingleRegister(kProbeRegister, kProbeValue))
-        Finish(false, FConn->lastError());
+        Finish(false, FConn->lastError(), PortProbeOutcome::Error);
 }
 
 void TControllerFinderAsync::DoProbeReply(const TTransactionInfo &info)
 {
-    Finish(info.Reply == srNormalReply,
-           info.Reply == srNormalReply ? QString() : QString::fromLatin1(ServerReplyName(info.Reply)));
+    const bool ok = info.Reply == srNormalReply;
+    Finish(ok, ok ? QString() : QString::fromLatin1(ServerReplyName(info.Reply)),
+           ok ? PortProbeOutcome::Answered : PortProbeOutcome::NoAnswer);
 }
 
-void TControllerFinderAsync::Finish(bool success, const QString &error)
+void TControllerFinderAsync::Finish(bool success, const QString &error, PortProbeOutcome outcome)
 {
     if (FState == fsDone)
         return;
     FSuccess = success;
     FError = error;
+    FOutcome = outcome;
     FState = fsDone;
     emit done();
 }
 
 TesselScanner::TesselScanner(QObject *parent) : QObject(parent)
 {
+    qRegisterMetaType<PortProbe>();
+    qRegisterMetaType<QList<PortProbe>>();
     m_poll.setInterval(kPollMs);
     m_poll.setTimerType(Qt::PreciseTimer);
     connect(&m_poll, &QTimer::timeout, this, &TesselScanner::Poll);
@@ -120,15 +127,23 @@ void TesselScanner::End(TControllerFinderAsync *winner)
     }
     m_lastPorts.clear();
     m_lastErrors.clear();
+    m_lastProbes.clear();
     for (const auto &finder : m_finders) {
         m_lastPorts << finder->Port();
         m_lastErrors << (finder.get() == winner ? QString()
                          : finder->IsDone()     ? finder->Error()
                                                 : QStringLiteral("no reply in time"));
+        PortProbe probe{finder->Port(), PortProbeOutcome::NoAnswer, m_lastErrors.last()};
+        if (finder.get() == winner)
+            probe.outcome = PortProbeOutcome::Answered;
+        else if (finder->IsDone())
+            probe.outcome = finder->Outcome();
+        m_lastProbes << probe;
     }
     // Every probed port is closed before anyone opens the found one.
     m_finders.clear();
     m_scanning = false;
+    emit probesFinished(m_lastProbes);
     emit finished(winner != nullptr, found);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModbusMaster.h"
+#include "PortProbe.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -42,6 +43,7 @@ public:
     TFinderState State() const { return FState; }
     // Why the probe failed (open error or reply kind), for diagnostics.
     QString Error() const { return FError; }
+    PortProbeOutcome Outcome() const { return FOutcome; }
 
 signals:
     void done();
@@ -49,13 +51,14 @@ signals:
 private:
     void DoAfterOpen();
     void DoProbeReply(const TTransactionInfo &info);
-    void Finish(bool success, const QString &error);
+    void Finish(bool success, const QString &error, PortProbeOutcome outcome);
 
     QString FPort;
     std::unique_ptr<ModbusMaster> FConn;
     TFinderState FState = fsIdle;
     bool FSuccess = false;
     QString FError;
+    PortProbeOutcome FOutcome = PortProbeOutcome::NoAnswer;
 };
 
 // One discovery pass probes every port at once and keeps the first, in list
@@ -91,10 +94,14 @@ public:
     // Ports of the last pass and why each failed (empty for the winner).
     QStringList LastPorts() const { return m_lastPorts; }
     QStringList LastErrors() const { return m_lastErrors; }
+    // Every port of the last pass with how its probe ended, in list order.
+    QList<PortProbe> lastProbes() const { return m_lastProbes; }
 
     static QString SanitizePortName(const QString &name);
 
 signals:
+    // At the end of every pass, found or not; finished() follows.
+    void probesFinished(const QList<PortProbe> &probes);
     void finished(bool found, const QString &port);
 
 private:
@@ -110,4 +117,5 @@ private:
     bool m_scanning = false;
     QStringList m_lastPorts;
     QStringList m_lastErrors;
+    QList<PortProbe> m_lastProbes;
 };
