@@ -3,6 +3,7 @@
 #include "Pacing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -288,7 +289,14 @@ void PtyServer::record(const Request& r)
 {
     if (!recordFile_)
         return;
-    std::fputs((describeAsJson(r) + "\n").c_str(), recordFile_);
+    // The time the request was taken, in milliseconds since 1970, so that a
+    // record lines up with the master's own clock.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::string line = describeAsJson(r);
+    line.insert(line.size() - 1, ",\"ms\":" + std::to_string(ms));
+    std::fputs((line + "\n").c_str(), recordFile_);
     std::fflush(recordFile_);
 }
 

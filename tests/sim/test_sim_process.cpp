@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -206,7 +207,23 @@ TEST(SimProcess, ServesThePortRecordsTogglesSilenceAndCleansUp)
         R"({"f":6,"start":5060,"count":1,"values":[3]})",
         R"({"f":3,"start":5060,"count":1})",
     };
-    EXPECT_EQ(sim.recorded(), expected);
+    // Each line carries the time its request came, in milliseconds, last.
+    std::vector<std::string> withoutTimes;
+    long long previous = 0;
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    for (const std::string &line : sim.recorded()) {
+        const std::size_t at = line.rfind(",\"ms\":");
+        ASSERT_NE(at, std::string::npos) << line;
+        const long long ms = std::stoll(line.substr(at + 6));
+        EXPECT_GE(ms, previous);
+        EXPECT_LE(ms, now);
+        EXPECT_GT(ms, now - 600000);
+        previous = ms;
+        withoutTimes.push_back(line.substr(0, at) + "}");
+    }
+    EXPECT_EQ(withoutTimes, expected);
 
     // The port can be opened again; SIGUSR1 silences the controller and brings it back.
     {
