@@ -463,7 +463,7 @@ TEST_F(NetworkWindow, SnmpApplyWritesTheChainInOrder)
 {
     QTreeWidgetItem *entry = window->parameters->entry(QStringLiteral("SNMP"));
     ASSERT_NE(entry, nullptr);
-    ASSERT_FALSE(entry->isDisabled());
+    ASSERT_TRUE(WaitUntil([&] { return !entry->isDisabled(); }, 30000));
     window->parameters->OpenEntry(QStringLiteral("SNMP"));
     ASSERT_TRUE(WaitUntil([&] { return snmp->txtCommWrite->text() == QStringLiteral("private"); }, 30000));
     EXPECT_EQ(snmp->edtIdentEquip->text(), QStringLiteral("Grupo Gerador - Sala de Máquinas"));
