@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -71,6 +72,8 @@ PtyServer::~PtyServer()
         std::fclose(recordFile_);
     if (signals_ >= 0)
         close(signals_);
+    if (stop_ >= 0)
+        close(stop_);
     if (slave_ >= 0)
         close(slave_);
     if (master_ >= 0)
@@ -81,10 +84,17 @@ bool PtyServer::open(std::string& error)
 {
     // Blocked signals are read from a descriptor polled with the line, so that one
     // sent before a request is always seen before that request is read.
-    const sigset_t set = ourSignals();
-    signals_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (signals_ < 0) {
-        error = std::string("cannot watch signals: ") + std::strerror(errno);
+    if (config_.watchSignals) {
+        const sigset_t set = ourSignals();
+        signals_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+        if (signals_ < 0) {
+            error = std::string("cannot watch signals: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    stop_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (stop_ < 0) {
+        error = std::string("cannot create the stop event: ") + std::strerror(errno);
         return false;
     }
 
@@ -140,13 +150,18 @@ int PtyServer::run()
             timeout = fromNs(std::max<std::int64_t>(0, *deadline - nowNs()));
             wait = &timeout;
         }
-        pollfd fds[] = {{signals_, POLLIN, 0}, {master_, POLLIN, 0}};
-        const int n = ppoll(fds, 2, wait, nullptr);
+        // A negative descriptor is skipped by poll: no signals watched, no entry.
+        pollfd fds[] = {{signals_, POLLIN, 0}, {master_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        const int n = ppoll(fds, 3, wait, nullptr);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             std::fprintf(stderr, "tessel-sim: poll failed: %s\n", std::strerror(errno));
             return 1;
+        }
+        if (fds[2].revents & POLLIN) {
+            stopping_ = true;
+            continue;
         }
         if (fds[0].revents & POLLIN) {
             takeSignals();
@@ -168,6 +183,15 @@ int PtyServer::run()
         }
     }
     return 0;
+}
+
+void PtyServer::stop()
+{
+    if (stop_ < 0)
+        return;
+    const std::uint64_t one = 1;
+    while (write(stop_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
 }
 
 void PtyServer::takeSignals()

@@ -15,6 +15,9 @@ struct LineConfig {
     bool verbose = false;
     unsigned wireBaud = 0;    // 0: as fast as the pseudo-terminal goes
     unsigned delayMs = 0;
+    // A process of its own takes SIGTERM/SIGINT/SIGHUP/SIGUSR1 on the line's loop; a
+    // server inside another program leaves the signals alone and is ended by stop().
+    bool watchSignals = true;
 };
 
 // The controller's serial port: a pseudo-terminal whose client side the suite opens
@@ -30,8 +33,11 @@ public:
     bool open(std::string& error);
     // The path clients should open: the link if one was asked for.
     const std::string& clientPath() const { return config_.link.empty() ? slavePath_ : config_.link; }
-    // Serves until SIGTERM, SIGINT or SIGHUP; SIGUSR1 toggles silence.
+    // Serves until SIGTERM, SIGINT or SIGHUP (when watching signals) or stop();
+    // SIGUSR1 toggles silence.
     int run();
+    // Ends run() from any thread; run() returns once the request in hand is answered.
+    void stop();
 
     // Blocks the signals the loop takes; call before any other thread exists.
     static void prepareSignals();
@@ -52,6 +58,7 @@ private:
     Responder& responder_;
     LineConfig config_;
     int signals_ = -1;
+    int stop_ = -1;  // eventfd written by stop()
     bool stopping_ = false;
     int master_ = -1;
     int slave_ = -1;

@@ -77,6 +77,16 @@ void TControllerConnection::ConnectTo(const QString &port)
     ResetToDisconnected();
 }
 
+void TControllerConnection::SwitchTo(const QString &port)
+{
+    m_fixedPort = port;
+    Scanner.Abort();
+    if (Active())
+        m_master->close(); // the close handler resets and opens the new port
+    else
+        ResetToDisconnected();
+}
+
 void TControllerConnection::TimerUsbTimer()
 {
     TimerUsb.stop();

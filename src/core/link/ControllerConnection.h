@@ -68,6 +68,9 @@ public:
     void ResetToDisconnected();
     // Open this port instead of searching (a port named by the user).
     void ConnectTo(const QString &port);
+    // Let go of whatever link is open or being opened, then open this port
+    // (empty: search all ports again).
+    void SwitchTo(const QString &port);
     // Called by the identification reply handler.
     void SetIdentified(quint32 modulo);
     // Hand the port over to raw traffic: timers stop, the Modbus link closes.

@@ -24,14 +24,6 @@ QString ReportType(TLogKind kind, const TLogEntry &entry)
     return Traduzir(QString::fromUtf8(TextoFixo("FALHA  ")));
 }
 
-QString CsvField(const QString &text)
-{
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 QString ReportRow(const QString &index, const QString &time, const QString &type, const QString &text)
 {
@@ -60,6 +52,15 @@ char EncodeCp1252(char32_t c)
 }
 
 } // namespace
+
+QString CsvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
 
 QStringList LogCsvLines(const TLogEntryList &entries, TLogKind kind)
 {

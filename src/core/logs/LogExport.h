@@ -31,6 +31,9 @@ inline constexpr const char *kTextExtension = "txt";
 // per entry. A text holding the separator, a quote or a line break is
 // quoted (inner quotes doubled) so the spreadsheet keeps it in one column.
 QStringList LogCsvLines(const TLogEntryList &entries, TLogKind kind);
+// One field of such a file: quoted only when it holds the separator, a quote
+// or a line break.
+QString CsvField(const QString &text);
 
 // Title, report date (`now`), controller line (`controllerLine` is the
 // identification line of the header), rule, column heads, rule, then one

@@ -1,15 +1,19 @@
 #include "MainWindow.h"
 
+#include "app/DemoScreens.h"
 #include "app/LoadProgress.h"
 #include "app/NeoDialog.h"
 #include "app/PasswordPopups.h"
 #include "app/ShellWidgets.h"
 #include "app/Style.h"
+#include "demo/DemoController.h"
 #include "firmware/FirmwarePage.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
 #include "link/ModbusMaster.h"
 #include "monitor/MonitorScreens.h"
+#include "monitor/TrendView.h"
+#include "monitor/Trends.h"
 #include "pages/ParameterScreen.h"
 #include "pages/Pages.h"
 #include "registers/Controller.h"
@@ -93,6 +97,8 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
     m_controller = std::make_unique<TController>(*m_link);
     m_keypad = std::make_unique<TPasswordKeypad>(*m_controller);
     m_versionCheck = std::make_unique<TVersionCheck>();
+    m_demo = std::make_unique<TDemoController>(*m_link);
+    m_trends = std::make_unique<TTrendRecorder>();
     m_link->pacSize = 2;
 
     m_view = new TFitView(this);
@@ -193,6 +199,7 @@ void TTesselSuite::buildSurface()
     buildMonitoring();
     buildPreferences();
     buildPopUps();
+    BuildDemoScreens(*this);
     connect(tabMain, &QStackedWidget::currentChanged, this, [this] {
         m_controller->parameterPageShown = tabMain->currentWidget() == TabPar;
         m_link->popupShown = tabMain->currentWidget() == tabMessage;
@@ -335,6 +342,11 @@ void TTesselSuite::buildMonitoring()
     bar->addWidget(sbLeft);
     bar->addWidget(lblCenter, 1);
     bar->addWidget(sbRight);
+    btnTrend = new QPushButton(TabMon);
+    btnTrend->setObjectName(QStringLiteral("btnTrend"));
+    btnTrend->setCheckable(true);
+    texts.text(btnTrend, TextoFixo("Tendências"));
+    bar->addWidget(btnTrend);
     col->addLayout(bar);
     TabLeitura = new QStackedWidget(TabMon);
     for (QWidget **page : {&TabRede, &TabGMG, &TabMotor}) {
@@ -344,10 +356,25 @@ void TTesselSuite::buildMonitoring()
     TabRede->setObjectName(QStringLiteral("TabRede"));
     TabGMG->setObjectName(QStringLiteral("TabGMG"));
     TabMotor->setObjectName(QStringLiteral("TabMotor"));
+    TabTrend = new TTrendView(*m_trends, texts);
+    TabTrend->askSavePath = [this](const QString &filter) { return askSavePath(filter); };
+    TabTrend->showMessage = [this](const QString &message) {
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"), message);
+    };
+    TabLeitura->addWidget(TabTrend);
     col->addWidget(TabLeitura, 1);
     monitor = new TMonitorScreens(*m_controller, texts, tmrAlarmCycle, TabRede, TabGMG, TabMotor, TabMon);
     col->addWidget(monitor->panel);
     col->addWidget(monitor->alarmLine);
+    connect(btnTrend, &QAbstractButton::clicked, this, [this](bool on) { ShowTrends(on); });
+    // One point per poll: the live block already carries every value.
+    connect(m_controller.get(), &TController::liveDataRead, m_trends.get(), [this] {
+        m_trends->AddSample(QDateTime::currentDateTime(), m_controller->Registro.data());
+    });
+    // A recording belongs to one controller's link; a new controller starts a new history.
+    connect(m_link.get(), &TControllerConnection::resetToDisconnected, m_trends.get(),
+            [this] { m_trends->StopRecording(); });
+    connect(m_controller.get(), &TController::identified, m_trends.get(), [this] { m_trends->Clear(); });
     connect(sbLeft, &QAbstractButton::clicked, this, &TTesselSuite::sbLeftClick);
     connect(sbRight, &QAbstractButton::clicked, this, &TTesselSuite::sbRightClick);
     tabMain->addWidget(TabMon);
@@ -359,8 +386,10 @@ void TTesselSuite::buildMonitoring()
         monitor->OnLiveData();
         FLastBitIndex = m_controller->alarmTicker.FLastBitIndex;
     });
-    connect(m_controller.get(), &TController::identityChanged, monitor,
-            [this] { monitor->ApplyIdentity(m_controller->identity); });
+    connect(m_controller.get(), &TController::identityChanged, monitor, [this] {
+        monitor->ApplyIdentity(m_controller->identity);
+        TabTrend->ApplyTelas(m_controller->identity.telas);
+    });
     // A new controller opens monitoring on its model's first view.
     connect(m_controller.get(), &TController::identified, this,
             [this] { telaAtual = m_controller->identity.firstView; });
@@ -712,7 +741,7 @@ void TTesselSuite::ApplyLanguage()
     // Model-dependent texts follow the language too.
     OnIdentityChanged();
     if (tabMain->currentWidget() == TabMon)
-        EnterView(telaAtual);
+        btnTrend->isChecked() ? ShowTrends(true) : EnterView(telaAtual);
 }
 
 void TTesselSuite::Layout22Click()
@@ -832,6 +861,29 @@ void TTesselSuite::ClosePopUp()
     ShowPage(tabRetorno ? tabRetorno.data() : TabLogo);
 }
 
+void TTesselSuite::btnDemoClick()
+{
+    if (tabMain->currentWidget() != tabMessage)
+        tabRetorno = tabMain->currentWidget();
+    TabPopUp->setCurrentWidget(tabDemo);
+    ShowPage(tabMessage);
+}
+
+void TTesselSuite::StartDemo(const TDemoChoice &choice)
+{
+    // Nothing opens a port before the start-up check has let the search begin.
+    if (m_link->phase() == TLinkPhase::Idle) {
+        connect(m_link.get(), &TControllerConnection::searching, this,
+                [this, choice] { QTimer::singleShot(0, this, [this, choice] { StartDemo(choice); }); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    QString error;
+    if (!m_demo->Start(choice, &error))
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                         Traduzir(QStringLiteral("Não foi possível iniciar a demonstração")) + QStringLiteral("\n") + error);
+}
+
 void TTesselSuite::laySendClick()
 {
     laySend->setEnabled(false);
@@ -895,8 +947,23 @@ void TTesselSuite::LayUpdateClick()
 
 // ---------------------------------------------------------------- monitoring views
 
+void TTesselSuite::ShowTrends(bool shown)
+{
+    btnTrend->setChecked(shown);
+    if (!shown) {
+        EnterView(telaAtual);
+        return;
+    }
+    TabLeitura->setCurrentWidget(TabTrend);
+    lblCenter->setText(Traduzir(QStringLiteral("Tendências")));
+    sbLeft->hide();
+    sbRight->hide();
+    TabTrend->Refresh();
+}
+
 void TTesselSuite::EnterView(int view)
 {
+    btnTrend->setChecked(false);
     telaAtual = view;
     QWidget *pages[] = {TabRede, TabGMG, TabMotor};
     TabLeitura->setCurrentWidget(pages[std::clamp(view, 1, 3) - 1]);

@@ -11,15 +11,21 @@
 #include <memory>
 
 class ModbusMaster;
+class QCheckBox;
+class QComboBox;
 class QGraphicsProxyWidget;
 class QGraphicsView;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TCloseCircle;
 class TController;
 class TFirmwarePage;
 class TControllerConnection;
+class TDemoController;
+class TTrendRecorder;
+class TTrendView;
 class THeaderButton;
 class TLoadProgress;
 class TMonitorScreens;
@@ -30,6 +36,7 @@ class TTopBar;
 class TUpdatePage;
 class TVersionCheck;
 enum class TReadOutcome;
+struct TDemoChoice;
 
 // The suite's one window: a borderless, rounded window whose whole content
 // is laid out at the design size and scaled to fit. It presents and commands
@@ -50,6 +57,8 @@ public:
     TController &controller() const { return *m_controller; }
     TPasswordKeypad &keypad() const { return *m_keypad; }
     TVersionCheck &versionCheck() const { return *m_versionCheck; }
+    TDemoController &demo() const { return *m_demo; }
+    TTrendRecorder &trends() const { return *m_trends; }
     QWidget *surface() const { return m_surface; }
 
     // Shell fields.
@@ -107,6 +116,8 @@ public:
     THeaderButton *sbLeft = nullptr;
     THeaderButton *sbRight = nullptr;
     TMonitorScreens *monitor = nullptr; // the views' contents, lamps, keys and ticker
+    TTrendView *TabTrend = nullptr;     // the trend of live values, a fourth view
+    QPushButton *btnTrend = nullptr;
     QWidget *idioma = nullptr;
     THeaderButton *Layout22 = nullptr; // Português
     THeaderButton *Layout20 = nullptr; // English
@@ -123,6 +134,15 @@ public:
     QWidget *tabPwd = nullptr;
     QLabel *lblKbd = nullptr;
     QLabel *lblPassword = nullptr;
+    // The training demo: its button, its pop-up page and its header mark.
+    QPushButton *btnDemo = nullptr;
+    QWidget *tabDemo = nullptr;
+    QComboBox *cbDemoModel = nullptr;
+    QComboBox *cbDemoVariant = nullptr;
+    QCheckBox *chkDemoDark = nullptr;
+    QWidget *demoMark = nullptr;
+    QLabel *lblDemo = nullptr;
+    QPushButton *btnSairDemo = nullptr;
 
     QTimer timerLed;
     QTimer tmrAlarmCycle;
@@ -166,11 +186,17 @@ public:
     void sbLeftClick();
     void sbRightClick();
     void EnterView(int view);
+    // The trend view in place of the monitoring views, or back to them.
+    void ShowTrends(bool shown);
     // Lamps and engine gauges (250 ms); the alarm ticker's turn (2000 ms).
     void timerLedTimer();
     void tmrAlarmCycleTimer();
     void EntrarSemSenhaClick();
     void ClosePopUp();
+    // The demo's chooser; and the demo itself, started once the start-up
+    // check has let the search begin.
+    void btnDemoClick();
+    void StartDemo(const TDemoChoice &choice);
 
     // The filters of the parameter file dialogs.
     QString openFilter() const;
@@ -200,6 +226,9 @@ private:
     std::unique_ptr<TController> m_controller;
     std::unique_ptr<TPasswordKeypad> m_keypad;
     std::unique_ptr<TVersionCheck> m_versionCheck;
+    // After the link: it lets go of the link's port before it goes.
+    std::unique_ptr<TDemoController> m_demo;
+    std::unique_ptr<TTrendRecorder> m_trends;
     QGraphicsView *m_view = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
     QWidget *m_surface = nullptr;

@@ -1,11 +1,15 @@
 #include "ScreenshotTour.h"
 
 #include "MainWindow.h"
+#include "demo/DemoController.h"
 #include "link/ControllerConnection.h"
+#include "monitor/TrendView.h"
 #include "pages/ParameterScreen.h"
 #include "registers/Controller.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +21,8 @@ constexpr int kSettleMs = 600;
 // Two monitoring ticks and the gauges' animation.
 constexpr int kMonitorSettleMs = 2600;
 constexpr int kGiveUpMs = 30000;
+// A few polls on the trend plot.
+constexpr int kTrendSettleMs = 4500;
 } // namespace
 
 TScreenshotTour::TScreenshotTour(TTesselSuite &window, const QString &folder, QObject *parent)
@@ -36,6 +42,51 @@ void TScreenshotTour::fail(const QString &why)
 {
     std::fprintf(stderr, "screenshots: %s\n", qPrintable(why));
     emit finished(false);
+}
+
+void TScreenshotTour::showTrends()
+{
+    // A generator voltage and the engine speed followed for a few polls.
+    m_window.ShowTrends(true);
+    // The last minute, zoomed in on the few polls the tour waits for.
+    m_window.TabTrend->SetWindowMinutes(1);
+    m_window.TabTrend->ZoomIn();
+    for (const char *key : {"genV1", "kW", "rpm"})
+        if (QCheckBox *box = m_window.TabTrend->checks.value(QLatin1String(key)); box && box->isVisible())
+            box->setChecked(true);
+    QTimer::singleShot(kTrendSettleMs, this, [this] {
+        if (!save(QStringLiteral("trends.png")))
+            return fail(QStringLiteral("trends"));
+        m_window.LayPrefsClick();
+        QTimer::singleShot(kSettleMs, this, [this] {
+            if (!save(QStringLiteral("preferences.png")))
+                return fail(QStringLiteral("preferences"));
+            m_window.Layout20Click();
+            showDemo();
+        });
+    });
+}
+
+void TScreenshotTour::showDemo()
+{
+    // The demo's chooser, then the demo itself with its mark in the header.
+    m_window.btnDemoClick();
+    QTimer::singleShot(kSettleMs, this, [this] {
+        if (!save(QStringLiteral("demo-chooser.png")))
+            return fail(QStringLiteral("demo chooser"));
+        auto *giveUp = new QTimer(this);
+        giveUp->setSingleShot(true);
+        connect(giveUp, &QTimer::timeout, this, [this] { fail(QStringLiteral("the demo controller did not answer")); });
+        giveUp->start(kGiveUpMs);
+        connect(&m_window.controller(), &TController::identificationComplete, this, [this, giveUp] {
+            giveUp->stop();
+            QTimer::singleShot(kSettleMs, this, [this] {
+                const bool ok = save(QStringLiteral("demo.png"));
+                emit finished(ok);
+            });
+        }, Qt::SingleShotConnection);
+        m_window.tabDemo->findChild<QPushButton *>(QStringLiteral("btnDemoStart"))->click();
+    });
 }
 
 void TScreenshotTour::start()
@@ -86,11 +137,7 @@ void TScreenshotTour::start()
                     QTimer::singleShot(kMonitorSettleMs, this, [this] {
                         if (!save(QStringLiteral("monitoring-engine.png")))
                             return fail(QStringLiteral("monitoring engine"));
-                        m_window.LayPrefsClick();
-                        QTimer::singleShot(kSettleMs, this, [this] {
-                            const bool ok = save(QStringLiteral("preferences.png"));
-                            emit finished(ok);
-                        });
+                        showTrends();
                     });
                 });
             });

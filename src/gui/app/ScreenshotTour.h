@@ -7,7 +7,8 @@ class TTesselSuite;
 
 // Walks the window through its main screens against whatever controller
 // answers and saves a PNG of each into a folder: home, parameter tree,
-// Preferences. For anyone who wants to look at the suite without using it.
+// monitoring and its trends, Preferences, then the demo controller. For
+// anyone who wants to look at the suite without using it.
 class TScreenshotTour : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ signals:
 private:
     bool save(const QString &name);
     void fail(const QString &why);
+    void showTrends();
+    void showDemo();
 
     TTesselSuite &m_window;
     QString m_folder;

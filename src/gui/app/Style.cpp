@@ -51,5 +51,10 @@ QLabel[role="counter"] { color: #00FFFF; font-size: 24px; font-weight: bold; fon
 QLabel[role="counterFrac"] { color: #7FD8D8; font-size: 18px; font-weight: bold; font-family: "DejaVu Sans Mono", monospace; }
 QLabel[role="alarm"] { font-size: 17px; font-weight: bold; }
 TPanelKey { font-size: 13px; }
+QLabel#lblDemo { background: #E08327; color: #000000; font-size: 13px; font-weight: bold; border-radius: 5px; padding: 4px 10px; }
+QPushButton#btnSairDemo { background: transparent; color: #E08327; border: 1px solid #E08327; padding: 4px 10px; }
+QWidget#tabDemo QComboBox { background: #26272C; color: #FFFFFF; border: 1px solid #3A3B42; border-radius: 4px; padding: 4px 8px; font-size: 14px; }
+QWidget#tabDemo QComboBox QAbstractItemView { background: #26272C; color: #FFFFFF; selection-background-color: #00FFFF; selection-color: #000000; }
+QWidget#tabDemo QCheckBox { color: #E6E6E6; font-size: 15px; spacing: 8px; }
 )");
 }
