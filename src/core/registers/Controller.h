@@ -206,6 +206,8 @@ public:
     // Parameter files.
     TFileOutcome OpenParameterFile(const QString &path, QString *error = nullptr);
     void ApplyParameterFile(const TParameterFileData &data);
+    // The store as a parameter file holds it.
+    TParameterFileData ParameterSet() const;
     bool SaveParameterFile(const QString &chosenName, QString *writtenPath = nullptr,
                            QString *error = nullptr) const;
 

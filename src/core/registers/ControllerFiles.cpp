@@ -53,8 +53,7 @@ void TController::ApplyParameterFile(const TParameterFileData &data)
     emit parameterFileOpened();
 }
 
-bool TController::SaveParameterFile(const QString &chosenName, QString *writtenPath,
-                                    QString *error) const
+TParameterFileData TController::ParameterSet() const
 {
     TParameterFileData d;
     std::copy_n(Hold.cbegin(), d.Hold.size(), d.Hold.begin());
@@ -67,6 +66,13 @@ bool TController::SaveParameterFile(const QString &chosenName, QString *writtenP
         d.StringSA << s;
     for (const QString &s : StringMot)
         d.StringMot << s;
+    return d;
+}
+
+bool TController::SaveParameterFile(const QString &chosenName, QString *writtenPath,
+                                    QString *error) const
+{
+    const TParameterFileData d = ParameterSet();
     const QString path = ParameterFileName(chosenName);
     if (writtenPath)
         *writtenPath = path;

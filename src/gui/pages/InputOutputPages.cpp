@@ -87,19 +87,17 @@ void PutUnderHeading(QWidget *page, QWidget *content)
 
 void BuildAuxOutput(TParameterScreen &screen, TController &c, int n)
 {
-    TPageBuilder b(screen, c, 118, Traduzir(QStringLiteral("Saídas Auxiliares")), false);
+    TPageBuilder b(screen, c, 118, Traduzir(QStringLiteral("Saídas Auxiliares")), false,
+                   QStringLiteral("TreeSa%1").arg(n));
     // The names are the controller's own: shown as received.
-    TdropBox *d = b.DropBox(inputs::OutputParameter(n), TextoFixo("Saída Auxiliar "),
-                            inputs::ReceivedNames(c.StringSA, c.Hold[size_t(hold::kOutputNames)]));
-    d->setTitle(Traduzir(QStringLiteral("Saída Auxiliar ")) + QString::number(n));
+    b.Place(inputs::OutputParameter(n));
 }
 
 void BuildRemoteCommand(TParameterScreen &screen, TController &c)
 {
-    TPageBuilder b(screen, c, 280, Traduzir(QStringLiteral("Comando Remoto")), false);
-    b.Slider(inputs::kRemoteSupervision, TextoFixo("Tempo Supervisão de Falhas"), {}, kTime);
-    b.Slider(inputs::kRemoteStartWait, TextoFixo("Espera para Partir"), {}, kTime);
-    b.Slider(inputs::kRemotePreCooling, TextoFixo("Pré-Resfriamento"), {}, kTime);
+    TPageBuilder b(screen, c, 280, Traduzir(QStringLiteral("Comando Remoto")), false, QStringLiteral("treeAts"));
+    for (int k : {inputs::kRemoteSupervision, inputs::kRemoteStartWait, inputs::kRemotePreCooling})
+        b.Place(k);
 }
 
 } // namespace

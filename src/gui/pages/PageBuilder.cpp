@@ -1,6 +1,7 @@
 #include "PageBuilder.h"
 
 #include "ParameterScreen.h"
+#include "catalogue/Catalogue.h"
 #include "i18n/Translation.h"
 #include "registers/Controller.h"
 #include "registers/RegisterText.h"
@@ -33,10 +34,53 @@ QString T(const char *key)
 } // namespace
 
 TPageBuilder::TPageBuilder(TParameterScreen &screen, TController &controller, int panelHeight,
-                           const QString &shownTitle, bool scrollBars)
+                           const QString &shownTitle, bool scrollBars, const QString &entry)
     : m_screen(screen), m_controller(controller),
-      m_column(screen.BeginPage(panelHeight, shownTitle, scrollBars))
+      m_column(screen.BeginPage(panelHeight, shownTitle, scrollBars)), m_entry(entry)
 {
+}
+
+QWidget *TPageBuilder::Place(int k, bool gated)
+{
+    using catalogue::TWidgetKind;
+    const catalogue::TSet set = catalogue::SetOf(m_controller);
+    const catalogue::TRow *row = catalogue::RowOn(m_entry, k, set);
+    if (!row)
+        return nullptr;
+    std::optional<TFixedLimits> limits;
+    if (row->minLimit != catalogue::kFromController || row->maxLimit != catalogue::kFromController)
+        limits = TFixedLimits{catalogue::MinLimit(*row, set), catalogue::MaxLimit(*row, set)};
+    const int tag = DisplayTag(row->scale);
+    const char *title = row->title;
+    QWidget *placed = nullptr;
+    switch (row->kind) {
+    case TWidgetKind::Slider: placed = Slider(k, title, row->unit, tag, row->mux, limits); break;
+    case TWidgetKind::SliderExt:
+        placed = SliderExt(k, title, row->partner, row->bit, row->checkText, row->unit, tag, row->mux, limits);
+        break;
+    case TWidgetKind::Range: placed = Range(k, row->partner, title, row->unit, tag, limits, gated); break;
+    case TWidgetKind::List: {
+        TdropBox *d = DropBox(k, title, catalogue::Items(*row, set));
+        if (!row->titleSuffix.isEmpty())
+            d->setTitle(catalogue::Title(*row));
+        placed = d;
+        break;
+    }
+    case TWidgetKind::Radio:
+        placed = Radio(k, title, row->items.value(0, ""), row->items.value(1, ""), row->zeroBased);
+        break;
+    case TWidgetKind::Check: placed = CheckBox(k, title); break;
+    case TWidgetKind::BitCheck: placed = BitCheckBox(k, row->bit, title); break;
+    case TWidgetKind::WeekDays: {
+        TWeekDays *days = WeekDays(k, title);
+        const QStringList names = catalogue::Items(*row, set);
+        for (int day = 0; day < TWeekDays::kDays && day < names.size(); ++day)
+            days->setDayText(day, names[day]);
+        placed = days;
+        break;
+    }
+    }
+    return placed;
 }
 
 QWidget *TPageBuilder::page() const

@@ -35,12 +35,19 @@ public:
 
     // shownTitle is shown as given: pages pass Traduzir of their title
     // (or a fixed text that is the same in every language).
+    // entry names the page's tree entry, whose catalogue rows Place finds.
     TPageBuilder(TParameterScreen &screen, TController &controller, int panelHeight,
-                 const QString &shownTitle, bool scrollBars);
+                 const QString &shownTitle, bool scrollBars, const QString &entry = {});
 
     QWidget *page() const;
     TParameterScreen &screen() const { return m_screen; }
     TController &controller() const { return m_controller; }
+
+    // The catalogue's row of word k on this page, as the store's model shows
+    // it, placed with its title, unit, scale, limits and items. Null when the
+    // page shows no such row. Ungated: the widget never follows the edit lock.
+    QWidget *Place(int k, bool gated = true);
+    template <typename W> W *PlaceAs(int k, bool gated = true) { return qobject_cast<W *>(Place(k, gated)); }
 
     // Sliders: value Parametro[k], limits minVal[k]..maxVal[k] unless fixed;
     // tag is the display kind, mux the display multiplier. Enabled only in edit mode.
@@ -75,4 +82,5 @@ private:
     TParameterScreen &m_screen;
     TController &m_controller;
     QVBoxLayout *m_column;
+    QString m_entry;
 };

@@ -1,5 +1,7 @@
 #include "ParameterScreen.h"
 
+#include "catalogue/Catalogue.h"
+
 #include "app/ShellWidgets.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
@@ -124,59 +126,15 @@ QTreeWidgetItem *TParameterScreen::add(QTreeWidgetItem *parent, const QString &n
 
 void TParameterScreen::buildTree()
 {
-    auto *modulo = add(nullptr, QStringLiteral("modulo"), TextoFixo("Controlador"));
-    add(modulo, QStringLiteral("Custom"), TextoFixo("Customizar display"));
-    add(modulo, QStringLiteral("TreeRel"), TextoFixo("Sincronizar relógio com PC"));
-    add(modulo, QStringLiteral("Skyhold"), TextoFixo("Configurar Wi-Fi"));
-    add(modulo, QStringLiteral("SNMP"), nullptr); // the same in every language
-    add(modulo, QStringLiteral("treeNotif"), TextoFixo("Lista de Eventos"));
-    add(modulo, QStringLiteral("code"), TextoFixo("Enviar código"));
-    add(modulo, QStringLiteral("Fabricantes"), TextoFixo("Fabricantes"))->setHidden(true);
-
-    auto *param = add(nullptr, QStringLiteral("Param"), TextoFixo("Parametrização"));
-    add(param, QStringLiteral("porte"), TextoFixo("Porte do Gerador"));
-    add(param, QStringLiteral("tcCarga"), TextoFixo("Relação de TC"));
-    add(param, QStringLiteral("TreeSupervAC"), TextoFixo("Supervisão das Fases"));
-    add(param, QStringLiteral("rede"), TextoFixo("Rede"));
-    add(param, QStringLiteral("gerador"), TextoFixo("Gerador"));
-    add(param, QStringLiteral("treeAts"), TextoFixo("Comando Remoto"));
-    auto *motor = add(param, QStringLiteral("motor"), TextoFixo("Motor"));
-    add(motor, QStringLiteral("TreeMotor"), TextoFixo("Funcionamento"));
-    add(motor, QStringLiteral("treeTemp"), TextoFixo("Temperatura da Água"));
-    add(motor, QStringLiteral("TreeWaterLevel"), TextoFixo("Nível de Água"));
-    add(motor, QStringLiteral("treePress"), TextoFixo("Pressão do Óleo"));
-    add(motor, QStringLiteral("treeLevel"), TextoFixo("Nível de Combustível"));
-    add(motor, QStringLiteral("TreeRpm"), TextoFixo("Velocidade (Rpm)"));
-    auto *entradas = add(param, QStringLiteral("entradas"), TextoFixo("Entradas Auxiliares"));
-    for (int i = 1; i <= 6; ++i)
-        add(entradas, QStringLiteral("TreeEa%1").arg(i), TextoFixo("Entrada Auxiliar "), QString::number(i));
-    auto *saidas = add(param, QStringLiteral("saidas"), TextoFixo("Saídas Auxiliares"));
-    for (int i = 1; i <= 6; ++i)
-        add(saidas, QStringLiteral("TreeSa%1").arg(i), TextoFixo("Saída Auxiliar "), QString::number(i));
-    auto *analog = add(param, QStringLiteral("analogIn"), TextoFixo("Entradas Analógicas"));
-    for (int i = 1; i <= 3; ++i)
-        add(analog, QStringLiteral("TreeAn%1").arg(i), TextoFixo("Entrada Analógica "), QString::number(i));
-    add(analog, QStringLiteral("EntrAn4"), TextoFixo("Entrada Analógica "), QStringLiteral("4"));
-    add(param, QStringLiteral("analogOut"), TextoFixo("Saídas Analógicas"))->setHidden(true);
-    add(param, QStringLiteral("TcRede"), TextoFixo("TC da Rede"));
-    add(param, QStringLiteral("tcGerador"), TextoFixo("TCs do Gerador"));
-    add(param, QStringLiteral("ponta"), TextoFixo("Horário de Ponta"));
-    add(param, QStringLiteral("periodica"), TextoFixo("Partida Periódica"));
-    add(param, QStringLiteral("servico"), TextoFixo("Horário de Serviço"));
-    add(param, QStringLiteral("feriados"), TextoFixo("Feriados"));
-    auto *manut = add(param, QStringLiteral("manut"), TextoFixo("Manutenção Periódica"));
-    add(manut, QStringLiteral("manut1"), TextoFixo("Preferências"));
-    add(manut, QStringLiteral("manut2"), TextoFixo("Manutenção realizada"));
-
-    auto *log = add(nullptr, QStringLiteral("Logwf"), TextoFixo("Log"));
-    add(log, QStringLiteral("wf"), TextoFixo("Falhas e Avisos"));
-    add(log, QStringLiteral("eventos"), TextoFixo("Eventos"));
-    auto *pwd = add(nullptr, QStringLiteral("TreePwd"), TextoFixo("Segurança"));
-    add(pwd, QStringLiteral("protSenha"), TextoFixo("Proteção por senha"));
+    for (const catalogue::TTreeEntry &e : catalogue::Tree())
+        add(e.parent.isEmpty() ? nullptr : m_items.value(e.parent), e.name, e.title, e.suffix);
+    // The manufacturers' entry waits for its key combination; analog outputs are not offered.
+    m_items.value(QStringLiteral("Fabricantes"))->setHidden(true);
+    m_items.value(QStringLiteral("analogOut"))->setHidden(true);
 
     // All groups collapsed except the controller's.
     TreeView1->collapseAll();
-    modulo->setExpanded(true);
+    m_items.value(QStringLiteral("modulo"))->setExpanded(true);
 }
 
 void TParameterScreen::SetModuloText(const QString &text)

@@ -88,6 +88,18 @@ TDisplayKind RangeDisplayKind(int tag)
     }
 }
 
+int DisplayTag(TDisplayKind kind)
+{
+    switch (kind) {
+    case TDisplayKind::Whole: return 0;
+    case TDisplayKind::Tenths: return 1;
+    case TDisplayKind::Hundredths: return 2;
+    case TDisplayKind::Seconds: return 3;
+    case TDisplayKind::Minutes: return 6;
+    }
+    return 0;
+}
+
 QString FormatDisplayValue(qint64 value, TDisplayKind kind)
 {
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
