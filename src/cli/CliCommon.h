@@ -44,6 +44,10 @@ struct TLinkSession {
 };
 int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs);
 
+// The whole parameter set of the identified controller into its store, as
+// the window's read does (view only on a protected controller).
+int ReadWholeSet(TLinkSession &session);
+
 // Human-readable reason a port could not be opened.
 QString DescribeOpenFailure(const QString &port, const QString &error);
 
@@ -53,3 +57,7 @@ int CmdIdentify(TCliContext &ctx);
 int CmdWatch(TCliContext &ctx);
 int CmdRead(TCliContext &ctx);
 int CmdWrite(TCliContext &ctx);
+int CmdDiff(TCliContext &ctx);
+int CmdReport(TCliContext &ctx);
+int CmdMonitor(TCliContext &ctx);
+int CmdLogs(TCliContext &ctx);

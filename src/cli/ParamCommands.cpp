@@ -96,6 +96,27 @@ QJsonArray blocksJson(const QList<const TSendBlock *> &blocks)
 
 } // namespace
 
+int ReadWholeSet(TLinkSession &s)
+{
+    TController &c = *s.controller;
+    Waiter w(s, kChainTimeoutMs);
+    QObject scope; // the connections end with the read
+    QObject::connect(&c, &TController::parametersLoaded, &scope, [&] { w.finish(); });
+    QObject::connect(&c, &TController::parameterChainStopped, &scope, [&](quint16 start, const QString &why) {
+        w.fail(QStringLiteral("the parameter read stopped at block %1 (%2)").arg(start).arg(why));
+    });
+    // A protected controller is read as "Entrar sem senha" does: view only.
+    const TReadOutcome outcome = c.FRequestPWD && !c.senhaOk ? c.ReadAllViewMode() : c.ReadAll();
+    if (outcome == TReadOutcome::NoLink)
+        w.fail(QStringLiteral("the link to %1 closed").arg(s.port));
+    const QString error = w.wait();
+    if (!error.isEmpty()) {
+        PrintError(error);
+        return exNotFound;
+    }
+    return exOk;
+}
+
 int CmdRead(TCliContext &ctx)
 {
     const QString out = ctx.args.value(QStringLiteral("out"));
@@ -109,21 +130,9 @@ int CmdRead(TCliContext &ctx)
         return rc;
     TController &c = *s.controller;
     RequestCounter counter(c.master());
-
-    Waiter w(s, kChainTimeoutMs);
-    QObject::connect(&c, &TController::parametersLoaded, [&] { w.finish(); });
-    QObject::connect(&c, &TController::parameterChainStopped, [&](quint16 start, const QString &why) {
-        w.fail(QStringLiteral("the parameter read stopped at block %1 (%2)").arg(start).arg(why));
-    });
-    // A protected controller is read as "Entrar sem senha" does: view only.
-    const TReadOutcome outcome = c.FRequestPWD && !c.senhaOk ? c.ReadAllViewMode() : c.ReadAll();
-    if (outcome == TReadOutcome::NoLink)
-        w.fail(QStringLiteral("the link to %1 closed").arg(s.port));
-    const QString error = w.wait();
-    if (!error.isEmpty()) {
-        PrintError(error);
-        return exNotFound;
-    }
+    rc = ReadWholeSet(s);
+    if (rc != exOk)
+        return rc;
 
     QString written, why;
     if (!c.SaveParameterFile(out, &written, &why)) {

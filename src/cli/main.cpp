@@ -4,11 +4,14 @@
 #include "i18n/Translation.h"
 #include "settings/ConfigFile.h"
 
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 
 int CmdUpdate(TCliContext &ctx);
 
@@ -28,6 +31,16 @@ commands:
   update FILE.bin [--port P] [--json]
                                      send a firmware image over the controller's loader
                                      (exit 0 done, 1 failed, 3 image refused)
+  monitor [--port P] [--seconds N] [--json | --csv FILE]
+                                     the live values, one line (or JSON object) per poll;
+                                     --csv records them with a time stamp per row
+  logs faults|events [--port P] [--csv FILE | --txt FILE | --json]
+                                     the log, newest first, or its export as the window writes it
+  diff A.par (B.par | --port P) [--json]
+                                     every parameter that differs, as the pages show it
+                                     (exit 0 equal, 1 different, 2 trouble)
+  report (FILE.par | --port P) --out SHEET.pdf|SHEET.html [--json]
+                                     a printable configuration sheet
 )";
 
 int languageFromOption(const QString &value, bool &ok)
@@ -47,7 +60,13 @@ int languageFromOption(const QString &value, bool &ok)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Only the configuration sheet draws (its PDF), and never on a screen.
+    const bool draws = std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "report") == 0; });
+    if (draws)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tessel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
 
@@ -58,8 +77,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("json"), QStringLiteral("machine-readable output")},
         {QStringLiteral("port"), QStringLiteral("serial port to use"), QStringLiteral("P")},
         {QStringLiteral("timeout-ms"), QStringLiteral("discovery time-out"), QStringLiteral("N")},
-        {QStringLiteral("seconds"), QStringLiteral("run time of watch"), QStringLiteral("N")},
-        {QStringLiteral("out"), QStringLiteral("parameter file to write"), QStringLiteral("FILE")},
+        {QStringLiteral("seconds"), QStringLiteral("run time of watch and monitor"), QStringLiteral("N")},
+        {QStringLiteral("csv"), QStringLiteral("spreadsheet file to write"), QStringLiteral("FILE")},
+        {QStringLiteral("txt"), QStringLiteral("text report to write"), QStringLiteral("FILE")},
+        {QStringLiteral("out"), QStringLiteral("file to write"), QStringLiteral("FILE")},
         {QStringLiteral("dry-run"), QStringLiteral("say what would be written, write nothing")},
         {QStringLiteral("password"), QStringLiteral("password of a protected controller"), QStringLiteral("NNNNN")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")},
@@ -95,6 +116,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("read"), CmdRead},
         {QStringLiteral("write"), CmdWrite},
         {QStringLiteral("update"), CmdUpdate},
+        {QStringLiteral("monitor"), CmdMonitor},
+        {QStringLiteral("logs"), CmdLogs},
+        {QStringLiteral("diff"), CmdDiff},
+        {QStringLiteral("report"), CmdReport},
     };
     const auto it = commands.find(positional.first());
     if (it == commands.end()) {
