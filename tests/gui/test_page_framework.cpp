@@ -257,7 +257,8 @@ TEST_F(PageFramework, TheWheelScrollsThePageByWholeNotches)
     });
     open(QStringLiteral("gerador"));
     QScrollBar *bar = screen->scroll->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 100);
+    // The range follows the page's layout pass, which a loaded machine delivers late.
+    ASSERT_TRUE(WaitUntil([&] { return bar->maximum() > 100; }, 30000)) << bar->maximum();
     const auto turn = [&](int delta) {
         QWidget *vp = screen->scroll->viewport();
         const QPoint at = vp->rect().center();
