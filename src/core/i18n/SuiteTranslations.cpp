@@ -7,10 +7,6 @@
 namespace {
 
 const TTranslationRow kSuiteRows[] = {
-    // Checked file reads
-    {"Arquivo grande demais. Tamanho máximo em bytes: ", "File too large. Maximum size in bytes: ", "Archivo demasiado grande. Tamaño máximo en bytes: "},
-    {"Não é um arquivo comum (pasta, dispositivo ou canal).", "Not a regular file (folder, device or pipe).", "No es un archivo común (carpeta, dispositivo o canal)."},
-    {"Não foi possível ler o arquivo: ", "Could not read the file: ", "No se pudo leer el archivo: "},
     {"Atualizar firmware do controlador", "Update controller firmware", "Actualizar el firmware del controlador"},
     {"Comando Remoto", "Remote Command", "Comando Remoto"},
     {"Fabricantes", "Manufacturers", "Fabricantes"},
