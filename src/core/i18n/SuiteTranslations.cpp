@@ -7,6 +7,14 @@
 namespace {
 
 const TTranslationRow kSuiteRows[] = {
+    // Configuration sheet and parameter compare
+    {"Folha de Configuração", "Configuration Sheet", "Hoja de Configuración"},
+    {"Origem", "Source", "Origen"},
+    {"Listas de Nomes", "Name Lists", "Listas de Nombres"},
+    {"Curvas dos Sensores", "Sensor Curves", "Curvas de los Sensores"},
+    {"Parâmetro ", "Parameter ", "Parámetro "},
+    {"Sim", "Yes", "Sí"},
+    {"Não", "No", "No"},
     {"Atualizar firmware do controlador", "Update controller firmware", "Actualizar el firmware del controlador"},
     {"Comando Remoto", "Remote Command", "Comando Remoto"},
     {"Fabricantes", "Manufacturers", "Fabricantes"},

@@ -226,15 +226,6 @@ const TTranslationRow kRows[] = {
     {"Mensagem", "Message", "Mensaje"},
     {"Data e Hora", "Date and Time", "Fecha y Hora"},
     {"Erro ao exportar relatório", "Error exporting report", "Error al exportar el informe"},
-
-    // Configuration sheet and parameter compare
-    {"Folha de Configuração", "Configuration Sheet", "Hoja de Configuración"},
-    {"Origem", "Source", "Origen"},
-    {"Listas de Nomes", "Name Lists", "Listas de Nombres"},
-    {"Curvas dos Sensores", "Sensor Curves", "Curvas de los Sensores"},
-    {"Parâmetro ", "Parameter ", "Parámetro "},
-    {"Sim", "Yes", "Sí"},
-    {"Não", "No", "No"},
     {"FALHA  ", "FAULT  ", "FALLA  "},
     {"AVISO  ", "WARN  ", "AVISO  "},
     {"EVENTO ", "EVENT ", "EVENTO "},
