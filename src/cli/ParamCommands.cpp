@@ -179,6 +179,13 @@ int CmdWrite(TCliContext &ctx)
         PrintError(QStringLiteral("%1: %2 (%3)").arg(Traduzir(QStringLiteral("Erro ao carregar arquivo")), path, why));
         return exNotFound;
     }
+    // A file cut short would send zeros for whatever it lacks.
+    if (!file.missingKeys.isEmpty()) {
+        PrintError(QStringLiteral("%1: %2 (%3%4)")
+                       .arg(Traduzir(QStringLiteral("Erro ao carregar arquivo")), path,
+                            Traduzir(QStringLiteral("Faltam no arquivo: ")), file.missingKeys.join(QStringLiteral("; "))));
+        return exNotFound;
+    }
 
     TLinkSession s;
     int rc = OpenAndIdentify(ctx, s, kIdentifyTimeoutMs);

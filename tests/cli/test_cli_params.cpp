@@ -192,14 +192,34 @@ TEST_F(CliParams, OneInputNameWhenTheControllerSaysSo)
 TEST_F(CliParams, BadFilesAreRefusedBeforeThePortIsTouched)
 {
     startSim();
-    const QString path = dir.filePath(QStringLiteral("bad.par"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Parametros]\r\npar5=lots\r\n");
-    f.close();
-    const CliResult r = RunTessel({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("write"), path,
-                                   QStringLiteral("--port"), sim.port()});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tessel: Error loading file"))) << r.err.toStdString();
-    EXPECT_TRUE(sim.recorded().isEmpty());
+    const QString good = readFile();
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    in.close();
+    const qsizetype before = sim.recorded().size();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"not a number", "[Parametros]\r\npar5=lots\r\n", "par5=lots"},
+        // Cut at a line end: every line is whole, the rest of the set is missing.
+        {"cut before par70", whole.left(whole.indexOf("par70=")), "[Parametros] par70..par140"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("bad.par"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const CliResult r = RunTessel({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("write"), path,
+                                       QStringLiteral("--port"), sim.port()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tessel: Error loading file"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.detail))) << r.err.toStdString();
+        EXPECT_EQ(sim.recorded().size(), before);
+    }
 }

@@ -44,6 +44,21 @@ QByteArray curveBytes(const QList<QPair<int, QByteArray>> &points, const QByteAr
     return b;
 }
 
+// All 25 points in tenths of an ohm: first, first + step, ...
+QList<QPair<int, QByteArray>> ramp(int first, int step)
+{
+    QList<QPair<int, QByteArray>> points;
+    for (int i = 0; i < 25; ++i)
+        points.append({i, QByteArray::number(first + i * step)});
+    return points;
+}
+
+QList<QPair<int, QByteArray>> with(QList<QPair<int, QByteArray>> points, int i, const QByteArray &v)
+{
+    points[i].second = v;
+    return points;
+}
+
 TCurve curveOf(std::initializer_list<float> head, float rest)
 {
     TCurve c;
@@ -369,6 +384,7 @@ TEST_F(Curves, BadFilesGiveAnErrorAndChangeNothing)
     struct Case {
         const char *what;
         QByteArray bytes; // null: no file at all
+        bool fileAlone = true; // refused by the file reader, not only by the editor's input
     };
     const Case cases[] = {
         {"missing", QByteArray()},
@@ -379,7 +395,12 @@ TEST_F(Curves, BadFilesGiveAnErrorAndChangeNothing)
         {"negative", curveBytes({{0, "-1"}})},
         {"not a number", curveBytes({{0, "12.5"}})},
         {"empty value", curveBytes({{0, ""}})},
-        {"box neither 1 nor 0", curveBytes({{0, "5"}}, "maybe")},
+        {"box neither 1 nor 0", curveBytes(ramp(100, 10), "maybe")},
+        // What the editor could never have drawn for this input (900 ohms full scale).
+        {"two points", curveBytes({{0, "100"}, {1, "200"}})},
+        {"one point missing", curveBytes(with(ramp(100, 10), 7, QByteArray()).mid(0, 7) + ramp(100, 10).mid(8))},
+        {"not monotonic", curveBytes(with(ramp(100, 10), 12, "150")), false},
+        {"above the full scale", curveBytes(with(ramp(100, 10), 24, "65535")), false},
     };
     edit(1, 2);
     const TCurve before = curveOf({5, 6, 7}, 8);
@@ -394,8 +415,8 @@ TEST_F(Curves, BadFilesGiveAnErrorAndChangeNothing)
             writeBytes(path, c.bytes);
         QString error;
         TCurveFileData data;
-        EXPECT_FALSE(ReadCurveFile(path, data, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(ReadCurveFile(path, data, &error), !c.fileAlone);
+        EXPECT_EQ(error.isEmpty(), !c.fileAlone);
         error.clear();
         EXPECT_FALSE(editor->OpenFile(path, &error));
         EXPECT_FALSE(error.isEmpty());
@@ -406,23 +427,25 @@ TEST_F(Curves, BadFilesGiveAnErrorAndChangeNothing)
     EXPECT_EQ(spy.count(), 0);
 }
 
-TEST_F(Curves, MissingPointsReadAsZeroAndThePointsDecideTheDirection)
+TEST_F(Curves, ThePointsDecideTheDirection)
 {
-    const QString path = dir.filePath(QStringLiteral("partial.tsr"));
-    // Point 24 below point 0, the box says not inverse, points 1..23 missing.
-    writeBytes(path, curveBytes({{0, "5000"}, {24, "300"}}, "0"));
+    const QString path = dir.filePath(QStringLiteral("falling.tsr"));
+    // Falling points, the box says not inverse.
+    writeBytes(path, curveBytes(ramp(5000, -200), "0"));
     edit(1, 2);
     ASSERT_TRUE(editor->OpenFile(path));
     EXPECT_FLOAT_EQ(editor->FCurve[0], 500);
-    EXPECT_FLOAT_EQ(editor->FCurve[1], 0);
-    EXPECT_FLOAT_EQ(editor->FCurve[24], 30);
+    EXPECT_FLOAT_EQ(editor->FCurve[24], 20);
     EXPECT_TRUE(editor->invertSensor);
 
     // No box at all: not inverse when the points rise; keys in any letter case.
-    writeBytes(path, "[ansenderpar]\r\nansender0=1\r\nANSENDER24=9\r\n");
+    QByteArray lower = "[ansenderpar]\r\n";
+    for (int i = 0; i < 25; ++i)
+        lower += "ansender" + QByteArray::number(i) + "=" + QByteArray::number(1 + i) + "\r\n";
+    writeBytes(path, lower);
     ASSERT_TRUE(editor->OpenFile(path));
     EXPECT_FALSE(editor->invertSensor);
-    EXPECT_FLOAT_EQ(editor->FCurve[24], 0.9f);
+    EXPECT_FLOAT_EQ(editor->FCurve[24], 2.5f);
 }
 
 // ---- send ------------------------------------------------------------------

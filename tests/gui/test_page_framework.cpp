@@ -185,28 +185,23 @@ TEST_F(PageFramework, AValueOutsideTheLimitsIsShownAtTheEndButNotStored)
     EXPECT_EQ(controller->Parametro[10], 900);
 }
 
-TEST_F(PageFramework, TheEditLockDisablesOnlyTheGatedKinds)
+// Without the password every widget that edits the store only shows it.
+TEST_F(PageFramework, TheEditLockDisablesEveryEditingWidget)
 {
     for (bool edit : {false, true}) {
         controller->editEnabled = edit;
         screen->OpenEntry(QStringLiteral("gerador"));
-        EXPECT_EQ(slider->isEnabled(), edit);
-        EXPECT_EQ(ext->isEnabled(), edit);
-        EXPECT_EQ(range->isEnabled(), edit);
-        EXPECT_EQ(drop->isEnabled(), edit);
-        EXPECT_TRUE(radio->isEnabled());
-        EXPECT_TRUE(radio0->isEnabled());
-        EXPECT_TRUE(check->isEnabled());
-        EXPECT_TRUE(days->isEnabled());
+        for (QWidget *w : std::initializer_list<QWidget *>{slider, ext, range, drop, radio, radio0, check, days})
+            EXPECT_EQ(w->isEnabled(), edit) << w->metaObject()->className();
     }
-    // A page may leave a range ungated.
+    // Schedule ranges follow the lock as well.
     controller->editEnabled = false;
     screen->setBuilder(QStringLiteral("ponta"), [this] {
         TPageBuilder b(*screen, *controller, 252, Traduzir(QStringLiteral("Horário de Ponta")), false);
-        range = b.Range(20, 21, TextoFixo("Horário de Ponta"), {}, 6, TFixedLimits{0, 1439}, false);
+        range = b.Range(20, 21, TextoFixo("Horário de Ponta"), {}, 6, TFixedLimits{0, 1439});
     });
     screen->OpenEntry(QStringLiteral("ponta"));
-    EXPECT_TRUE(range->isEnabled());
+    EXPECT_FALSE(range->isEnabled());
     EXPECT_EQ(range->MaxValue(), 1439);
     EXPECT_EQ(screen->PanelMargin(), 200);
 }
@@ -295,6 +290,11 @@ TEST_F(PageFramework, GroupsToggleAndControllerRevealsManufacturersWithAllThreeK
     EXPECT_TRUE(fab->isHidden());
     EXPECT_EQ(screen->tabParam->currentWidget(), screen->TabPar0);
     click(modulo, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(fab->isHidden());
+    // The change tick and a new identification leave it shown.
+    controller->Timer1Timer();
+    controller->IdentifyModel();
+    screen->ApplyFeatures(controller->features);
     EXPECT_FALSE(fab->isHidden());
 }
 

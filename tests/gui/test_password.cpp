@@ -10,7 +10,12 @@
 #include "registers/Controller.h"
 #include "registers/Password.h"
 #include "registers/PasswordKeypad.h"
+#include "widgets/CheckBoxFrame.h"
+#include "widgets/DropBox.h"
+#include "widgets/RadioBtn.h"
 #include "widgets/Slider.h"
+#include "widgets/SliderRange.h"
+#include "widgets/WeekDays.h"
 
 #include <QGraphicsView>
 #include <QJsonArray>
@@ -168,6 +173,23 @@ TEST_F(PasswordWindow, WithoutThePasswordTheParametersAreOnlyShown)
     ASSERT_FALSE(sliders.isEmpty());
     for (TSlider *s : sliders)
         EXPECT_FALSE(s->isEnabled());
+    // Nothing else edits the store either, and nothing is sent.
+    for (const char *entry : {"gerador", "rede", "ponta", "periodica", "servico", "manut1"}) {
+        SCOPED_TRACE(entry);
+        w.parameters->OpenEntry(QLatin1String(entry));
+        for (QWidget *editor : w.parameters->findChildren<QWidget *>()) {
+            if (qobject_cast<TRadioBtn *>(editor) || qobject_cast<TCheckBoxFrame *>(editor) ||
+                qobject_cast<TWeekDays *>(editor) || qobject_cast<TSliderRange *>(editor) ||
+                qobject_cast<TdropBox *>(editor))
+                EXPECT_FALSE(editor->isEnabled()) << editor->metaObject()->className();
+        }
+    }
+    w.controller().Parametro[60] += 1;
+    w.controller().Timer1Timer();
+    EXPECT_FALSE(w.laySend->isEnabled());
+    EXPECT_FALSE(w.controller().SendAll());
+    EXPECT_FALSE(recordedText().contains(QStringLiteral("\"f\":16"))) << recordedText().toStdString();
+    w.controller().Parametro[60] -= 1;
 
     // Reading again asks again; the password then unlocks the same values.
     QTest::mouseClick(w.LayDown, Qt::LeftButton);

@@ -121,8 +121,7 @@ const std::initializer_list<const char *> kPeriodicDays = {
     "Desativado", "Domingo",  "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado", "Segunda, Quarta e Sexta",
     "Terça, Quinta e Sábado", "Diariamente"};
 
-// Read without the password: the schedule widgets stay usable all the same.
-TEST_F(SchedulePages, EachPageHoldsItsWidgetsPerVariantAndNoneIsLocked)
+TEST_F(SchedulePages, EachPageHoldsItsWidgetsPerVariant)
 {
     struct Case {
         const char *entry;
@@ -149,7 +148,6 @@ TEST_F(SchedulePages, EachPageHoldsItsWidgetsPerVariantAndNoneIsLocked)
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 dark %2").arg(QLatin1String(c.entry)).arg(c.dark).toStdString());
         useVariant(c.dark);
-        controller->editEnabled = false;
         screen->OpenEntry(QString::fromLatin1(c.entry));
         EXPECT_EQ(screen->Titulo->text(), c.title);
         EXPECT_EQ(screen->LayParam->height(), c.height);
@@ -193,7 +191,6 @@ TEST_F(SchedulePages, TimesAreMinutesSinceMidnightShownAsHoursAndMinutes)
 TEST_F(SchedulePages, DaysAreStoredAsTheVariantEncodesThem)
 {
     useVariant(true);
-    controller->editEnabled = false;
     controller->Parametro[121] = 62;
     screen->OpenEntry(QStringLiteral("ponta"));
     auto *days = only<TWeekDays>();
@@ -215,7 +212,6 @@ TEST_F(SchedulePages, DaysAreStoredAsTheVariantEncodesThem)
 TEST_F(SchedulePages, MaintenanceChoicesFollowTheEnableBoxAndTheInterval)
 {
     useVariant(false);
-    controller->editEnabled = false;
     struct Case {
         quint16 enabled, interval;
         bool usable;
@@ -251,7 +247,6 @@ TEST_F(SchedulePages, MaintenanceChoicesFollowTheEnableBoxAndTheInterval)
 TEST_F(SchedulePages, MaintenanceBoxAndIntervalListDriveEachOther)
 {
     useVariant(false);
-    controller->editEnabled = false;
     controller->Parametro[85] = 0;
     controller->Parametro[83] = 0;
     screen->OpenEntry(QStringLiteral("manut1"));

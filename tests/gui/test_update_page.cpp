@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -211,4 +212,67 @@ TEST_F(UpdatePageTest, UpdateNowDownloadsAndStartsTheSetupOrReportsTheError)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), setup);
     EXPECT_EQ(messages.size(), 1);
+}
+
+// Every way out of the offer leads to the search: a language picked while it
+// is shown leaves the offer up (its buttons still lead on), and opening a
+// file is taken as "later".
+TEST_F(UpdatePageTest, TheOfferHasNoDeadEnd)
+{
+    server->serve(QStringLiteral("/suite/TesselSuite.json"), 200,
+                  versionFile(QStringLiteral("9999.0.0.0"), QStringLiteral("http://127.0.0.1:9/setup.exe")));
+    for (const char *way : {"language", "open a file"}) {
+        SCOPED_TRACE(way);
+        window = std::make_unique<TTesselSuite>();
+        TTesselSuite &w = *window;
+        QSignalSpy search(&w.link(), &TControllerConnection::resetToDisconnected);
+        w.askOpenPath = [](const QString &) { return QStringLiteral(TESSEL_TEST_DATA_DIR "/parameters.par"); };
+        w.show();
+        ASSERT_TRUE(WaitUntil([&] { return w.tabImage->currentWidget() == w.tabUpdateSuite; }, 20000));
+        if (QLatin1String(way) == QLatin1String("language")) {
+            QTest::mouseClick(w.LayPrefs, Qt::LeftButton);
+            QTest::mouseClick(w.Layout22, Qt::LeftButton);
+            EXPECT_EQ(w.tabMain->currentWidget(), w.TabLogo);
+            ASSERT_EQ(w.tabImage->currentWidget(), w.tabUpdateSuite);
+            QTest::mouseClick(w.tabUpdateSuite->btnPular, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w.layOpen, Qt::LeftButton);
+            EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar);
+        }
+        EXPECT_EQ(search.count(), 1);
+        EXPECT_EQ(w.link().phase(), TLinkPhase::Searching);
+        w.SelectEnglish();
+        window.reset();
+    }
+}
+
+// A setup link over plain http to another machine is refused with a message
+// and nothing is downloaded or started.
+TEST_F(UpdatePageTest, ASetupLinkMustBeHttps)
+{
+    TTextRegistry texts;
+    TUpdatePage page(texts);
+    QStringList runs, messages;
+    page.launcher = std::make_unique<TRecordingLauncher>(runs);
+    page.showMessageBox = [&](const QString &m) { messages << m; };
+    page.ShowOffer({true, QStringLiteral("9.0.0.0"), QStringLiteral("http://files.example.com/setup.exe"), QString()},
+                   QStringLiteral("2.0.0.0"));
+    QTest::mouseClick(page.btnAuto, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("https"))) << messages.first().toStdString();
+    EXPECT_FALSE(page.download.busy());
+    EXPECT_TRUE(runs.isEmpty());
+}
+
+// A version reply far larger than any version file offers nothing and is not
+// kept in memory.
+TEST_F(UpdatePageTest, AHugeVersionReplyOffersNothing)
+{
+    server->serve(QStringLiteral("/suite/TesselSuite.json"), 200, QByteArray(8 * 1024 * 1024, ' '));
+    TVersionCheck check;
+    std::optional<bool> offered;
+    QObject::connect(&check, &TVersionCheck::finished, [&](const TUpdateOffer &o) { offered = o.offered; });
+    check.CheckForUpdate(QStringLiteral("1.0.0.0"), lgEnglish);
+    ASSERT_TRUE(WaitUntil([&] { return offered.has_value(); }, 20000));
+    EXPECT_FALSE(*offered);
 }

@@ -1,5 +1,6 @@
 #include "CurveFile.h"
 
+#include "i18n/Translation.h"
 #include "settings/IniFile.h"
 
 #include <QFileInfo>
@@ -46,11 +47,19 @@ bool ReadCurveFile(const QString &path, TCurveFileData &out, QString *error)
         setError(error, QStringLiteral("not a sensor curve file"));
         return false;
     }
+    // A curve with a point missing would send a zero in its place.
+    QStringList missing;
+    for (int i = 0; i < curves::kPoints; ++i) {
+        if (!ini.HasKey(points, pointKey(i)))
+            missing << pointKey(i);
+    }
+    if (!missing.isEmpty()) {
+        setError(error, Traduzir(QStringLiteral("Faltam no arquivo: ")) + missing.join(QStringLiteral(", ")));
+        return false;
+    }
     TCurveFileData d;
     for (int i = 0; i < curves::kPoints; ++i) {
         const QString k = pointKey(i);
-        if (!ini.HasKey(points, k))
-            continue;
         const QString text = ini.ReadString(points, k).trimmed();
         bool ok = false;
         const uint v = text.toUInt(&ok, 10);

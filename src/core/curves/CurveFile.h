@@ -23,8 +23,8 @@ inline const char *const kInvBox = "InvBox";
 QString CurveFileName(const QString &chosen, const QString &extension);
 
 // Reads and checks the whole file first: a file that cannot be read, is no
-// INI file, holds no point at all or a value out of range gives an error
-// and nothing. A single missing point reads as 0, a missing box as false.
+// INI file, lacks any of the 25 points or holds a value out of range gives
+// an error and nothing. A missing box reads as false.
 bool ReadCurveFile(const QString &path, TCurveFileData &out, QString *error);
 
 // Writes the curve onto the file, keeping its other keys, beside the old

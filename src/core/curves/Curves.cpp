@@ -363,6 +363,27 @@ bool TCurveEditor::OpenFile(const QString &path, QString *error)
     TCurveFileData data;
     if (!ReadCurveFile(path, data, error))
         return false;
+    // The points must be what the editor itself could have drawn for this
+    // input: within its full scale and monotonic in one direction.
+    const TCurve points = FromTenths(data.ANsender);
+    for (int i = 0; i < kPoints; ++i) {
+        if (points[size_t(i)] > FOhmsMax) {
+            if (error)
+                *error = Traduzir(QStringLiteral("Ponto acima do fundo de escala da entrada: ")) +
+                         QStringLiteral("%1 = %2 Ω > %3 Ω").arg(i).arg(double(points[size_t(i)]), 0, 'f', 1).arg(double(FOhmsMax));
+            return false;
+        }
+    }
+    const bool inverse = IsInverse(points);
+    bool monotonic = true;
+    for (int i = 1; i < kPoints; ++i)
+        monotonic = monotonic && (inverse ? points[size_t(i)] <= points[size_t(i - 1)]
+                                          : points[size_t(i)] >= points[size_t(i - 1)]);
+    if (!monotonic) {
+        if (error)
+            *error = Traduzir(QStringLiteral("Os pontos da curva não seguem uma única direção."));
+        return false;
+    }
     ANsender = data.ANsender;
     FCurve = FromTenths(data.ANsender);
     // The points decide the direction; the box in the file only shows it.

@@ -1,5 +1,7 @@
 #include "DisplayTexts.h"
 
+#include "i18n/Translation.h"
+
 #include "link/ModbusMaster.h"
 #include "registers/Controller.h"
 #include "registers/RegisterText.h"
@@ -72,8 +74,11 @@ TDisplayTexts::TDisplayTexts(TController &controller, QObject *parent)
     m_pause.setInterval(display::kUnlockPauseMs);
     connect(&m_pause, &QTimer::timeout, this, [this] {
         // The link may have gone during the pause: then the lines stay unsent.
-        if (m_controller.Active()
-            && m_controller.master().WriteMultipleRegisters(display::kTextStart, m_waiting) != 0)
+        const quint32 id = m_controller.Active()
+                               ? m_controller.master().WriteMultipleRegisters(display::kTextStart, m_waiting)
+                               : 0;
+        m_controller.TrackWrite(id, QString::fromUtf8(TextoFixo("Mensagens de texto")));
+        if (id != 0)
             emit linesWritten();
         m_waiting.clear();
     });
@@ -118,7 +123,8 @@ bool TDisplayTexts::SendCode(double value)
     const long v = std::lround(value);
     if (v < display::kCodeMin || v > display::kCodeMax)
         return false;
-    writeUnchecked(display::kCodeRegister, double(v));
+    m_controller.TrackWrite(writeUnchecked(display::kCodeRegister, double(v)),
+                            QString::fromUtf8(TextoFixo("Enviar código")));
     return true;
 }
 

@@ -26,6 +26,8 @@ constexpr quint16 kTextStart = 16000;
 constexpr quint16 kClockStart = 12039;
 constexpr quint16 kCodeRegister = 20000;
 constexpr quint16 kRunningHoursRegister = 37541;
+// The running time the controller counts, in seconds (two registers, high first).
+constexpr quint16 kRunningTimeStart = 14001;
 constexpr quint16 kStartCounterRegister = 37542;
 constexpr int kCodeMin = 1;
 constexpr int kCodeMax = 65535;

@@ -56,7 +56,8 @@ int TController::ImmediateOptionCode(int bit)
 bool TController::SetImmediateOption(int bit, bool ticked)
 {
     const int code = ImmediateOptionCode(bit);
-    if (code < 0)
+    // Without the password nothing is written, not even an immediate option.
+    if (code < 0 || !editEnabled)
         return false;
     vr8[size_t(bit)] = ticked ? 1 : 0;
     WriteCommand(kOptionRegister, quint16(code + (ticked ? 1 : 0)));

@@ -7,6 +7,7 @@
 #include "settings/ConfigFile.h"
 
 #include <algorithm>
+#include <utility>
 
 TController::TController(TControllerConnection &link, QObject *parent)
     : QObject(parent), m_link(link)
@@ -19,7 +20,8 @@ TController::TController(TControllerConnection &link, QObject *parent)
     connect(m, &ModbusMaster::singleRegisterWrite, this,
             [this](const TTransactionInfo &info, quint16, quint16) { OnAnyCompletion(info); });
     connect(&link, &TControllerConnection::resetToDisconnected, this, &TController::OnLinkReset);
-    connect(&link, &TControllerConnection::lost, this, [this] { FRequestPWD = false; });
+    connect(&link, &TControllerConnection::lost, this, &TController::OnLinkLost);
+    connect(this, &TController::identificationComplete, this, &TController::OnIdentificationComplete);
     connect(&link, &TControllerConnection::rawTrafficStarted, &Timer1, &QTimer::stop);
 
     Timer1.setInterval(kChangeTickMs);
@@ -67,6 +69,11 @@ void TController::OnLinkReset()
     m_sendId = 0;
     m_readDelay.stop();
     m_rawReads.clear();
+    m_cancelled.clear();
+    // Writes still out when the link went get no reply any more.
+    const QHash<quint32, QString> tracked = std::exchange(m_tracked, {});
+    for (const QString &what : tracked)
+        emit writeOutcome(what, false, Traduzir(QStringLiteral("Sem conexão com o controlador.")));
     Timer1.start();
     if (!device_id.isEmpty()) {
         device_id.clear();
@@ -93,8 +100,23 @@ void TController::NoteIdentificationRequest(quint32 id)
         m_identPending << id;
 }
 
+quint32 TController::TrackWrite(quint32 id, const QString &what)
+{
+    if (id)
+        m_tracked.insert(id, what);
+    else
+        emit writeOutcome(what, false, Traduzir(QStringLiteral("Sem conexão com o controlador.")));
+    return id;
+}
+
 void TController::OnAnyCompletion(const TTransactionInfo &info)
 {
+    if (const auto it = m_tracked.find(info.ID); info.ID != 0 && it != m_tracked.end()) {
+        const QString what = it.value();
+        m_tracked.erase(it);
+        const bool ok = info.Reply == srNormalReply;
+        emit writeOutcome(what, ok, ok ? QString() : QString::fromLatin1(ServerReplyName(info.Reply)));
+    }
     if (m_identPending.removeOne(info.ID) && m_identPending.isEmpty())
         emit identificationComplete();
 }
@@ -103,6 +125,11 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
                                                     quint16 count, const TRegisterValues &values)
 {
     const bool normal = info.Reply == srNormalReply && values.size() == count;
+    if (info.ID != 0 && m_cancelled.remove(info.ID)) {
+        // A dropped read: the store has another source now.
+        OnAnyCompletion(info);
+        return;
+    }
     if (const auto raw = m_rawReads.find(info.ID); raw != m_rawReads.end()) {
         const auto done = raw.value();
         m_rawReads.erase(raw);
@@ -288,9 +315,18 @@ void TController::OnIdentification(const TRegisterValues &values)
         emit identificationComplete();
 }
 
+void TController::RevealManufacturers()
+{
+    manufacturersRevealed = true;
+    features.visible.insert(QStringLiteral("Fabricantes"), true);
+    emit treeEnablesChanged();
+}
+
 void TController::IdentifyModel()
 {
     identity = ::IdentifyModel(Hold.data(), identity, features);
+    if (manufacturersRevealed)
+        features.visible.insert(QStringLiteral("Fabricantes"), true);
     if (identity.blackModel && Active())
         master().ReadHoldingRegisters(kOptionsStart, kOptionsCount);
     if (device_id.isEmpty()) {

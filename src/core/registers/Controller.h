@@ -7,6 +7,7 @@
 #include "monitor/LiveData.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -27,6 +28,11 @@ enum class TReadOutcome {
 };
 
 enum class TFileOutcome { Opened, PasswordRequired, Failed };
+
+// Where the parameter store's contents came from. The store never mixes
+// them: a file replaces everything and drops a read in progress, and only a
+// read that filled the store makes it the controller's.
+enum class TStoreSource { None, Controller, File };
 
 struct TParameterFileData;
 
@@ -141,6 +147,11 @@ public:
     QString contrModel() const { return identity.contrModel; }
     bool blackModel() const { return identity.blackModel; }
 
+    // The hidden service entry, once revealed, stays until the program ends:
+    // no identification or change tick hides it again.
+    bool manufacturersRevealed = false;
+    void RevealManufacturers();
+
     // Model, pages, pictures and identification line from the current Hold
     // (after an identification read, a parameter file, a language change).
     void IdentifyModel();
@@ -174,7 +185,8 @@ public:
     static int ImmediateOptionCode(int bit);
     // An immediate option: vr8[bit] follows the box at once and, while
     // linked, the controller is told straight away (not with the parameters).
-    // False for a bit that is no immediate option; nothing changes then.
+    // False for a bit that is no immediate option or while the pages are
+    // view-only; nothing changes then.
     bool SetImmediateOption(int bit, bool ticked);
 
     // Read all parameters: edit mode (the header button), view mode
@@ -203,13 +215,40 @@ public:
     // Monitoring start: engine type, then the live block every tick.
     void StartMonitoring();
 
-    // Parameter files.
+    // Parameter files. fileName names the store's source (empty: not from a file on disk).
     TFileOutcome OpenParameterFile(const QString &path, QString *error = nullptr);
-    void ApplyParameterFile(const TParameterFileData &data);
+    void ApplyParameterFile(const TParameterFileData &data, const QString &fileName = {});
     // The store as a parameter file holds it.
     TParameterFileData ParameterSet() const;
     bool SaveParameterFile(const QString &chosenName, QString *writtenPath = nullptr,
                            QString *error = nullptr) const;
+
+    // Where the store came from, and the file when it is one.
+    TStoreSource storeSource = TStoreSource::None;
+    QString storeFile;
+    // What Send would write, for the header: the file's name with its model
+    // and variant, or the controller's identification line.
+    QString StoreDescription() const;
+    // A parameter read is under way (identification, pause or chain).
+    bool reading() const;
+    // Drops a read under way; replies still on their way change nothing.
+    void CancelRead();
+    // Edits that are neither sent to the controller nor saved to a file.
+    bool HasUnsavedChanges() const;
+
+    // A store of the controller kept over a link loss, with its edits. When
+    // the same controller (device identifier, model and variant) answers
+    // again, the store and its edits come back; another controller leaves it
+    // to be saved to a file or dropped.
+    bool HasKeptStore() const { return m_kept.valid; }
+    bool HasKeptEdits() const;
+    bool SaveKeptStore(const QString &chosenName, QString *writtenPath = nullptr, QString *error = nullptr);
+    void DropKeptStore();
+
+    // A write whose outcome the user is told: writeOutcome follows its reply
+    // (or at once when id is 0, nothing was sent). `what` is the Portuguese
+    // name of the write. Returns id.
+    quint32 TrackWrite(quint32 id, const QString &what);
 
     // A read that bypasses the dispatcher: the values go to the callback only
     // (ok false when the reply was not normal). Returns 0 when not sent.
@@ -239,13 +278,23 @@ signals:
     void treeEnablesChanged();
     // The send chain.
     void sendIncompatible();
+    // Nothing was sent: the values were read without the password.
+    void sendRefused(const QString &reason);
     void blockWritten(int block, quint16 start, int count);
     void sendFailed(quint16 start, const QString &reason);
     void sendFinished();
     void monitoringStarted(quint16 engineType);
     void liveDataRead();
+    // A tracked write came back (ok: a normal reply) or could not go out.
+    void writeOutcome(const QString &what, bool ok, const QString &reason);
     // A parameter file replaced the store.
     void parameterFileOpened();
+    // The store's source or its description changed.
+    void storeSourceChanged();
+    // After a link loss: the same controller is back and its store with the
+    // edits with it, or another controller answered while edits were kept.
+    void keptStoreRestored();
+    void keptStoreForeign();
 
 private:
     void ModbusClient1HoldingRegistersRead(const TTransactionInfo &info, quint16 start,
@@ -256,6 +305,10 @@ private:
     void NoteIdentificationRequest(quint32 id);
     void OnAnyCompletion(const TTransactionInfo &info);
     void OnLinkReset();
+    void OnLinkLost();
+    void OnIdentificationComplete();
+    void MarkStoreClean() const;
+    void SetStoreSource(TStoreSource source, const QString &file = {});
 
     // Read chain.
     void StartParameterChain();
@@ -283,4 +336,21 @@ private:
     quint32 m_sendId = 0;
     TRegisterValues m_sent;
     QHash<quint32, std::function<void(bool, const TRegisterValues &)>> m_rawReads;
+    // Tracked writes waiting for their reply: request id to name.
+    QHash<quint32, QString> m_tracked;
+    // Replies of a dropped read, ignored when they come.
+    QSet<quint32> m_cancelled;
+    // The store as last filled, opened or saved: edits are what differs.
+    mutable TParamArray m_cleanPar{};
+    mutable TCalendar m_cleanFer{};
+    // The file's identification line, kept while the controller's replaces Hold.
+    QString m_storeLine;
+    struct TKeptStore {
+        bool valid = false;
+        quint32 modulo = 0;
+        QString deviceId;
+        std::array<quint16, hold::kSize> Hold{};
+        TParamArray Parametro{};
+        TCalendar feriado{};
+    } m_kept;
 };

@@ -16,12 +16,14 @@ TFileOutcome TController::OpenParameterFile(const QString &path, QString *error)
     TParameterFileData data;
     if (!ReadParameterFile(path, data, error))
         return TFileOutcome::Failed;
-    ApplyParameterFile(data);
+    ApplyParameterFile(data, path);
     return TFileOutcome::Opened;
 }
 
-void TController::ApplyParameterFile(const TParameterFileData &data)
+void TController::ApplyParameterFile(const TParameterFileData &data, const QString &fileName)
 {
+    // A read still under way would mix the controller's blocks into the file's.
+    CancelRead();
     // The connected controller's password word is not the file's.
     const quint16 password = Hold[hold::kPassword];
     std::copy(data.Hold.cbegin(), data.Hold.cend(), Hold.begin());
@@ -50,6 +52,8 @@ void TController::ApplyParameterFile(const TParameterFileData &data)
     loaded = true;
     sendEnabled = false;
     m_link.lendo = false;
+    m_storeLine = idLine;
+    SetStoreSource(TStoreSource::File, fileName);
     emit parameterFileOpened();
 }
 
@@ -69,6 +73,14 @@ TParameterFileData TController::ParameterSet() const
     return d;
 }
 
+TParameterFileData StoreFileData(const TController &c, const quint16 *hold, const TParamArray &parametro)
+{
+    TParameterFileData d = c.ParameterSet();
+    std::copy_n(hold, d.Hold.size(), d.Hold.begin());
+    d.Parametro = parametro;
+    return d;
+}
+
 bool TController::SaveParameterFile(const QString &chosenName, QString *writtenPath,
                                     QString *error) const
 {
@@ -76,5 +88,9 @@ bool TController::SaveParameterFile(const QString &chosenName, QString *writtenP
     const QString path = ParameterFileName(chosenName);
     if (writtenPath)
         *writtenPath = path;
-    return WriteParameterFile(path, d, error);
+    if (!WriteParameterFile(path, d, error))
+        return false;
+    // Saved edits are no longer at risk.
+    MarkStoreClean();
+    return true;
 }

@@ -40,6 +40,47 @@ bool readWord(const TIniFile &ini, const QString &section, const QString &k, qui
     return true;
 }
 
+// Missing key indexes of one section as "[Section] key3..key9, key12".
+class TMissing {
+public:
+    void add(const QString &section, const char *prefix, int index)
+    {
+        if (m_section == section && m_prefix == prefix && m_last == index - 1) {
+            m_last = index;
+            return;
+        }
+        flush();
+        m_section = section;
+        m_prefix = prefix;
+        m_first = m_last = index;
+    }
+    QStringList finish()
+    {
+        flush();
+        return m_out;
+    }
+
+private:
+    void flush()
+    {
+        if (m_first < 0)
+            return;
+        QString range = key(m_prefix, m_first);
+        if (m_last != m_first)
+            range += QStringLiteral("..") + key(m_prefix, m_last);
+        const QString head = QStringLiteral("[%1] ").arg(m_section);
+        if (!m_out.isEmpty() && m_out.last().startsWith(head))
+            m_out.last() += QStringLiteral(", ") + range;
+        else
+            m_out << head + range;
+        m_first = m_last = -1;
+    }
+    QString m_section;
+    const char *m_prefix = "";
+    int m_first = -1, m_last = -1;
+    QStringList m_out;
+};
+
 int nameCount(quint16 holdCount, int list)
 {
     return std::min(int(holdCount) + 1, kMaxNames[list]);
@@ -81,6 +122,18 @@ bool ReadParameterFile(const QString &path, TParameterFileData &out, QString *er
     }
 
     TParameterFileData d;
+    TMissing missing;
+    const auto need = [&](const QString &section, const char *prefix, int i) {
+        if (!ini.HasKey(section, key(prefix, i)))
+            missing.add(section, prefix, i);
+    };
+    for (int i = 0; i < 25; ++i)
+        need(sectionName(parfile::kHold), "Hold", i);
+    for (const auto &[section, prefix] : {std::pair{parfile::kMin, "minVal"}, std::pair{parfile::kMax, "maxVal"},
+                                          std::pair{parfile::kParams, "par"}}) {
+        for (int k = 1; k <= store::kParameters; ++k)
+            need(sectionName(section), prefix, k);
+    }
     for (int i = 0; i < 25; ++i) {
         if (!readWord(ini, sectionName(parfile::kHold), key("Hold", i), d.Hold[size_t(i)], error))
             return false;
@@ -95,9 +148,12 @@ bool ReadParameterFile(const QString &path, TParameterFileData &out, QString *er
     QStringList *lists[] = {&d.StringEA, &d.StringSA, &d.StringMot};
     for (int l = 0; l < 3; ++l) {
         const int n = nameCount(d.Hold[size_t(13 + l)], l);
-        for (int j = 0; j < n; ++j)
+        for (int j = 0; j < n; ++j) {
+            need(sections[l], "Item", j);
             *lists[l] << ini.ReadString(sections[l], key("Item", j), QStringLiteral(" "));
+        }
     }
+    d.missingKeys = missing.finish();
     out = d;
     return true;
 }

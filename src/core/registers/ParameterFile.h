@@ -18,6 +18,9 @@ struct TParameterFileData {
     QStringList StringEA;
     QStringList StringSA;
     QStringList StringMot;
+    // Keys the file lacks, grouped as "[Section] first..last"; they were
+    // read as 0 (names as blank). A file cut short shows here.
+    QStringList missingKeys;
 };
 
 namespace parfile {
@@ -35,8 +38,14 @@ inline const char *const kEngines = "Motores";
 QString ParameterFileName(const QString &chosen);
 
 // Reads and checks the whole file; on any error nothing is returned, so a
-// bad file never half-replaces the store.
+// bad file never half-replaces the store. Missing keys are no error here:
+// they are listed in missingKeys for the caller to refuse or warn about.
 bool ReadParameterFile(const QString &path, TParameterFileData &out, QString *error);
+
+class TController;
+// The set a file would hold: the given identification and values with the
+// store's limits and name lists.
+TParameterFileData StoreFileData(const TController &c, const quint16 *hold, const TParamArray &parametro);
 
 // Writes the set onto the file (keeping its other keys), beside the old file
 // first so a failure leaves the old file whole.

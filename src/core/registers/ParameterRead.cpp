@@ -132,6 +132,7 @@ void TController::OnNameReply(quint16 start, const TRegisterValues &values, bool
         // The last engine type: the store is the connected controller's.
         fromModule = true;
         moduloAberto = m_link.moduloConectado;
+        SetStoreSource(TStoreSource::Controller);
         ApplyTreeEnables();
         LoadedStep();
         return;
@@ -159,6 +160,8 @@ void TController::OnCalendarReply(const TRegisterValues &values)
 {
     for (int i = 0; i < store::kCalendarRead && i < values.size(); ++i)
         feriado[size_t(i)] = oldFer[size_t(i)] = values[i];
+    // The calendar as read is no edit.
+    m_cleanFer = feriado;
     months = RebuildMonthTable(feriado);
     emit calendarRead();
 }
@@ -170,7 +173,7 @@ void TController::Timer1Timer()
         return;
     pendingBlocks = DetectChanges(Parametro, oldPar, feriado, oldFer);
     changed = pendingBlocks.changed();
-    sendEnabled = changed && parameterPageShown && moduloAberto == m_link.moduloConectado;
+    sendEnabled = changed && parameterPageShown && editEnabled && moduloAberto == m_link.moduloConectado;
     emit changesDetected(changed, sendEnabled);
 }
 

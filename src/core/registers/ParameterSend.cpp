@@ -2,10 +2,16 @@
 #include "Controller.h"
 
 #include "link/ControllerConnection.h"
+#include "i18n/Translation.h"
 #include "link/ModbusMaster.h"
 
 bool TController::SendAll()
 {
+    if (!editEnabled) {
+        // Read without the password: the values are only shown.
+        emit sendRefused(Traduzir(QStringLiteral("Parâmetros protegidos por senha!")));
+        return false;
+    }
     if (moduloAberto != m_link.moduloConectado) {
         emit sendIncompatible();
         return false;

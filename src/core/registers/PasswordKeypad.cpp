@@ -96,7 +96,7 @@ void TPasswordKeypad::Confirm()
             return;
         }
         // Without a link only the local state follows.
-        c.WriteCommand(kProtectionOffRegister, 0);
+        c.TrackWrite(c.WriteCommand(kProtectionOffRegister, 0), QString::fromUtf8(TextoFixo("Proteção por senha")));
         c.Hold[hold::kPassword] = 0;
         c.FRequestPWD = false;
         c.senhaOk = false;
@@ -133,5 +133,6 @@ void TPasswordKeypad::Confirm()
 
 void TPasswordKeypad::SwitchOnNow()
 {
-    m_controller.WriteCommand(kProtectionOnRegister, 1);
+    m_controller.TrackWrite(m_controller.WriteCommand(kProtectionOnRegister, 1),
+                            QString::fromUtf8(TextoFixo("Proteção por senha")));
 }

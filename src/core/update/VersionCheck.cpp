@@ -1,7 +1,10 @@
 #include "update/VersionCheck.h"
 
+#include "i18n/Translation.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -25,6 +28,19 @@ bool IsWebAddress(const QString &text)
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// A setup program is started once downloaded: it must come over https. Plain
+// http is taken only from this computer itself, which never crosses a network.
+bool IsSecureAddress(const QString &text)
+{
+    if (!IsWebAddress(text))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    if (url.scheme().toLower() == QLatin1String("https"))
+        return true;
+    const QHostAddress host(url.host());
+    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host.isLoopback();
 }
 
 } // namespace
@@ -148,6 +164,18 @@ void TVersionCheck::CheckForUpdate(const QString &currentVersion, int language)
     QNetworkReply *reply = m_net->get(request);
     m_reply = reply;
     m_deadline->start(m_connectMs + m_responseMs);
+    // A version file is a few hundred bytes: anything far larger is no
+    // version file and is not held in memory.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received <= kMaxVersionFileBytes && total <= kMaxVersionFileBytes)
+            return;
+        m_deadline->stop();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        m_reply = nullptr;
+        finish({});
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, currentVersion, language] {
         m_deadline->stop();
         reply->deleteLater();
@@ -202,8 +230,8 @@ bool TSetupDownload::start(const QString &url)
         emit failed(QStringLiteral("busy"));
         return false;
     }
-    if (!IsWebAddress(url)) {
-        emit failed(QStringLiteral("invalid address: ") + url);
+    if (!IsSecureAddress(url)) {
+        emit failed(Traduzir(QStringLiteral("Endereço de download recusado (somente https): ")) + url);
         return false;
     }
     // Written beside the destination and put in place only when complete, so
@@ -230,7 +258,16 @@ bool TSetupDownload::start(const QString &url)
             fail(why);
         }
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received > kMaxSetupBytes || total > kMaxSetupBytes) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+            m_reply = nullptr;
+            fail(Traduzir(QStringLiteral("Arquivo grande demais. Tamanho máximo em bytes: ")) +
+                 QString::number(kMaxSetupBytes));
+            return;
+        }
         if (total > 0)
             emit progress(int(received * 100 / total));
     });
@@ -247,7 +284,13 @@ bool TSetupDownload::start(const QString &url)
             fail(QStringLiteral("HTTP %1").arg(status));
             return;
         }
-        if (!m_file || m_file->write(reply->readAll()) < 0 || !m_file->commit()) {
+        // Nothing empty or oversized is ever started.
+        if (m_file && m_file->size() + reply->bytesAvailable() == 0) {
+            fail(Traduzir(QStringLiteral("O arquivo baixado está vazio.")));
+            return;
+        }
+        if (!m_file || m_file->write(reply->readAll()) < 0 || m_file->size() > kMaxSetupBytes ||
+            !m_file->commit()) {
             fail(m_file ? m_file->errorString() : QStringLiteral("write failed"));
             return;
         }

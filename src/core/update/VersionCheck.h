@@ -30,6 +30,8 @@ class TVersionCheck : public QObject {
 public:
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kResponseTimeoutMs = 3000;
+    // A version reply larger than this is dropped unread (no offer).
+    static constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
 
     // The version file on the maker's host, unless TESSEL_UPDATE_URL names
     // another (a local server for tests and machines without internet). A
@@ -88,6 +90,8 @@ class TSetupDownload : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStallTimeoutMs = 30000;
+    // Far above any setup program of the suite.
+    static constexpr qint64 kMaxSetupBytes = 512LL * 1024 * 1024;
 
     explicit TSetupDownload(QObject *parent = nullptr);
     ~TSetupDownload() override;

@@ -3,6 +3,7 @@
 #include "app/DemoScreens.h"
 #include "app/LoadProgress.h"
 #include "app/NeoDialog.h"
+#include "app/Note.h"
 #include "app/PasswordPopups.h"
 #include "app/ShellWidgets.h"
 #include "app/Style.h"
@@ -17,6 +18,7 @@
 #include "pages/ParameterScreen.h"
 #include "pages/Pages.h"
 #include "registers/Controller.h"
+#include "registers/ParameterFile.h"
 #include "registers/PasswordKeypad.h"
 #include "settings/ConfigFile.h"
 #include "update/UpdatePage.h"
@@ -24,6 +26,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -201,6 +204,12 @@ void TTesselSuite::buildSurface()
     buildPopUps();
     BuildDemoScreens(*this);
     connect(tabMain, &QStackedWidget::currentChanged, this, [this] {
+        // Another page: the firmware outcome has been seen.
+        QWidget *shown = tabMain->currentWidget();
+        if (shown != TabLogo && shown != tabPrefs && shown != tabMessage && firmwarePage->holdsOutcome()) {
+            firmwarePage->ReleaseOutcome();
+            tabImage->setCurrentWidget(m_link->orvaneFound ? tabModel : tabGuardian);
+        }
         m_controller->parameterPageShown = tabMain->currentWidget() == TabPar;
         m_link->popupShown = tabMain->currentWidget() == tabMessage;
     });
@@ -535,8 +544,46 @@ void TTesselSuite::connectCore()
 {
     connect(m_link.get(), &TControllerConnection::resetToDisconnected, this,
             &TTesselSuite::ResetToDisconnectedWindow);
-    connect(m_link.get(), &TControllerConnection::searching, this,
-            [this] { lblStatus->setText(Traduzir(QStringLiteral("Buscando controlador..."))); });
+    connect(m_link.get(), &TControllerConnection::searching, this, [this] {
+        // After a drop the window says so until a controller answers again.
+        lblStatus->setText((m_linkLost ? Traduzir(QStringLiteral("Conexão com o controlador perdida.")) +
+                                             QLatin1Char(' ')
+                                       : QString()) +
+                           Traduzir(QStringLiteral("Buscando controlador...")));
+    });
+    connect(m_link.get(), &TControllerConnection::lost, this, [this] {
+        if (!m_closeConfirmed)
+            m_linkLost = true;
+    });
+    connect(m_controller.get(), &TController::storeSourceChanged, this, &TTesselSuite::ShowStoreInHeader);
+    connect(m_controller.get(), &TController::keptStoreRestored, this, [this] {
+        LaySave->setEnabled(true);
+        parameters->ShowLandingPage();
+        ShowPage(TabPar);
+        TNote::Show(m_surface, Traduzir(QStringLiteral("Controlador reconectado: as alterações não enviadas foram mantidas.")));
+    });
+    connect(m_controller.get(), &TController::keptStoreForeign, this, &TTesselSuite::OnKeptStoreForeign);
+    connect(m_controller.get(), &TController::sendFinished, this, [this] {
+        TNote::Show(m_surface, Traduzir(QStringLiteral("Parâmetros enviados ao controlador.")));
+    });
+    connect(m_controller.get(), &TController::sendFailed, this, [this](quint16 start, const QString &reason) {
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                         Traduzir(QStringLiteral("Falha ao enviar parâmetros ao controlador.")) +
+                             QStringLiteral("\n%1: %2").arg(start).arg(reason));
+    });
+    connect(m_controller.get(), &TController::writeOutcome, this,
+            [this](const QString &what, bool ok, const QString &reason) {
+                if (ok) {
+                    TNote::Show(m_surface, Traduzir(QStringLiteral("Gravado no controlador: ")) + Traduzir(what));
+                    return;
+                }
+                TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                                 Traduzir(QStringLiteral("O controlador não confirmou: ")) + Traduzir(what) +
+                                     (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+            });
+    connect(m_controller.get(), &TController::sendRefused, this, [this](const QString &reason) {
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"), reason);
+    });
     connect(m_link.get(), &TControllerConnection::monitoringTick, this, [this] { ShowPage(TabMon); });
     connect(m_controller.get(), &TController::identified, this, &TTesselSuite::OnIdentified);
     connect(m_controller.get(), &TController::identityChanged, this, &TTesselSuite::OnIdentityChanged);
@@ -744,38 +791,39 @@ void TTesselSuite::ApplyLanguage()
         btnTrend->isChecked() ? ShowTrends(true) : EnterView(telaAtual);
 }
 
+void TTesselSuite::ReturnFromLanguage()
+{
+    m_link->Update = false;
+    // The update offer stays where it is: only its own buttons lead on.
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0 && tabImage->currentWidget() != tabUpdateSuite)
+        tabImage->setCurrentWidget(tabGuardian);
+    ShowPage(tabRetorno);
+}
+
 void TTesselSuite::Layout22Click()
 {
     SelectPortuguese();
-    m_link->Update = false;
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
-        tabImage->setCurrentWidget(tabGuardian);
-    ShowPage(tabRetorno);
+    ReturnFromLanguage();
 }
 
 void TTesselSuite::Layout20Click()
 {
     SelectEnglish();
-    m_link->Update = false;
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
-        tabImage->setCurrentWidget(tabGuardian);
-    ShowPage(tabRetorno);
+    ReturnFromLanguage();
 }
 
 void TTesselSuite::Layout23Click()
 {
     SelectSpanish();
-    m_link->Update = false;
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
-        tabImage->setCurrentWidget(tabGuardian);
-    ShowPage(tabRetorno);
+    ReturnFromLanguage();
 }
 
 // ---------------------------------------------------------------- link
 
 void TTesselSuite::ResetToDisconnectedWindow()
 {
-    tabImage->setCurrentWidget(tabGuardian);
+    // A transfer's outcome stays on its page until the user leaves it.
+    tabImage->setCurrentWidget(firmwarePage->holdsOutcome() ? tabUpdate : tabGuardian);
     imgBrand->show();
     lblCheck->hide();
     contrId->hide();
@@ -789,16 +837,23 @@ void TTesselSuite::ResetToDisconnectedWindow()
     pbLoadPar->hide();
     parameters->ShowLandingPage();
     ShowPage(TabLogo);
+    // An opened file stays named while no controller is linked.
+    ShowStoreInHeader();
 }
 
 void TTesselSuite::OnIdentified()
 {
+    m_linkLost = false;
     contrId->show();
     LayMon->setEnabled(true);
     LayDown->setEnabled(true);
     LayHeader->setEnabled(true);
     LayUpdate->setEnabled(true);
     lblStatus->clear();
+    if (firmwarePage->holdsOutcome()) {
+        firmwarePage->NoteIdentified(m_controller->idLine);
+        return;
+    }
     tabImage->setCurrentWidget(tabModel);
     if (tabMain->currentWidget() != tabPrefs && tabMain->currentWidget() != tabMessage)
         ShowPage(TabLogo);
@@ -813,23 +868,55 @@ void TTesselSuite::OnIdentityChanged()
     imgModel->setPath(picture);
     parameters->SetLandingPicture(picture);
     lblModel->setText(m_controller->idLine);
-    if (!m_controller->idLine.isEmpty() && !id.contrModel.isEmpty()) {
-        header1->setText(m_controller->idLine);
+    if (!m_controller->idLine.isEmpty() && !id.contrModel.isEmpty())
         parameters->SetModuloText(m_controller->idLine);
+    ShowStoreInHeader();
+}
+
+void TTesselSuite::ShowStoreInHeader()
+{
+    const TController &c = *m_controller;
+    if (c.storeSource == TStoreSource::File) {
+        header1->setText(c.StoreDescription());
+        contrId->show();
+        return;
     }
+    if (!c.idLine.isEmpty() && !c.identity.contrModel.isEmpty())
+        header1->setText(c.idLine);
 }
 
 // ---------------------------------------------------------------- header buttons
 
 void TTesselSuite::LayDownClick()
 {
-    ShowReadOutcome(m_controller->ReadAll());
+    AskUnsavedChanges([this] { ShowReadOutcome(m_controller->ReadAll()); });
+}
+
+void TTesselSuite::AskUnsavedChanges(const std::function<void()> &proceed)
+{
+    if (!m_controller->HasUnsavedChanges()) {
+        proceed();
+        return;
+    }
+    TNeoDialog::Ask(m_surface, QStringLiteral("Tessel Suite"),
+                    Traduzir(QStringLiteral("Há alterações que não foram enviadas ao controlador nem salvas em arquivo.")),
+                    {Traduzir(QStringLiteral("Salvar")), Traduzir(QStringLiteral("Descartar")),
+                     Traduzir(QStringLiteral("Cancelar"))},
+                    [this, proceed](int choice) {
+                        if (choice == 2 || (choice == 0 && !SaveStoreToFile()))
+                            return;
+                        proceed();
+                    });
 }
 
 void TTesselSuite::ShowReadOutcome(TReadOutcome outcome)
 {
     switch (outcome) {
     case TReadOutcome::Started:
+        if (firmwarePage->holdsOutcome()) {
+            firmwarePage->ReleaseOutcome();
+            tabImage->setCurrentWidget(tabModel);
+        }
         pbLoadPar->reset();
         pbLoadPar->show();
         ShowPage(TabLogo);
@@ -902,31 +989,94 @@ QString TTesselSuite::openFilter() const
 
 void TTesselSuite::LaySaveClick()
 {
+    SaveStoreToFile();
+}
+
+bool TTesselSuite::SaveStoreToFile()
+{
     const QString chosen = askSavePath(saveFilter());
     if (chosen.isEmpty())
-        return;
+        return false;
     QString written, error;
     if (!m_controller->SaveParameterFile(chosen, &written, &error)) {
         TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
                          Traduzir(QStringLiteral("Erro ao salvar arquivo")) + QStringLiteral("\n") + error);
-        return;
+        return false;
     }
     m_saved = true;
+    TNote::Show(m_surface, Traduzir(QStringLiteral("Parâmetros salvos em ")) + QFileInfo(written).fileName());
+    return true;
+}
+
+void TTesselSuite::OnKeptStoreForeign()
+{
+    TNeoDialog::Ask(m_surface, QStringLiteral("Tessel Suite"),
+                    Traduzir(QStringLiteral("Outro controlador foi conectado. Salvar em arquivo as alterações não enviadas?")),
+                    {Traduzir(QStringLiteral("Salvar")), Traduzir(QStringLiteral("Descartar"))}, [this](int choice) {
+                        if (choice != 0) {
+                            m_controller->DropKeptStore();
+                            return;
+                        }
+                        const QString chosen = askSavePath(saveFilter());
+                        QString written, error;
+                        if (chosen.isEmpty()) {
+                            // Asked again rather than lost by a slip.
+                            OnKeptStoreForeign();
+                            return;
+                        }
+                        if (!m_controller->SaveKeptStore(chosen, &written, &error)) {
+                            TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                                             Traduzir(QStringLiteral("Erro ao salvar arquivo")) + QStringLiteral("\n") + error,
+                                             [this] { OnKeptStoreForeign(); });
+                            return;
+                        }
+                        TNote::Show(m_surface, Traduzir(QStringLiteral("Parâmetros salvos em ")) +
+                                                   QFileInfo(written).fileName());
+                    });
 }
 
 void TTesselSuite::layOpenClick()
 {
+    // Leaving the update offer for a file is "later": the search starts.
+    if (tabImage->currentWidget() == tabUpdateSuite && tabMain->currentWidget() == TabLogo)
+        m_link->ResetToDisconnected();
     if (m_controller->FRequestPWD && !m_controller->senhaOk) {
         // The password comes first; the keypad goes on with the open.
         emit m_controller->passwordRequired(7);
         return;
     }
+    AskUnsavedChanges([this] { OpenParameterFileNow(); });
+}
+
+void TTesselSuite::OpenParameterFileNow()
+{
     const QString path = askOpenPath(openFilter());
     if (path.isEmpty())
         return;
+    TParameterFileData data;
     QString error;
-    if (m_controller->OpenParameterFile(path, &error) == TFileOutcome::Failed)
+    if (!ReadParameterFile(path, data, &error)) {
         showMessageBox(Traduzir(QStringLiteral("Erro ao carregar arquivo")) + QStringLiteral("\n") + error);
+        return;
+    }
+    const auto apply = [this, data, path] {
+        // Drops a read still under way: the store is the file's alone.
+        pbLoadPar->hide();
+        m_controller->ApplyParameterFile(data, path);
+    };
+    if (data.missingKeys.isEmpty()) {
+        apply();
+        return;
+    }
+    // A file cut short: what it lacks would be sent as zeros.
+    TNeoDialog::Ask(m_surface, QStringLiteral("Tessel Suite"),
+                    Traduzir(QStringLiteral("O arquivo está incompleto; os valores que faltam ficam em zero. Faltam: ")) +
+                        data.missingKeys.join(QStringLiteral("; ")),
+                    {Traduzir(QStringLiteral("Abrir mesmo assim")), Traduzir(QStringLiteral("Cancelar"))},
+                    [apply](int choice) {
+                        if (choice == 0)
+                            apply();
+                    });
 }
 
 void TTesselSuite::LayMonClick()
@@ -1025,6 +1175,15 @@ void TTesselSuite::keyPressEvent(QKeyEvent *e)
 
 void TTesselSuite::closeEvent(QCloseEvent *e)
 {
+    if (!m_closeConfirmed && m_controller->HasUnsavedChanges()) {
+        e->ignore();
+        AskUnsavedChanges([this] {
+            m_closeConfirmed = true;
+            close();
+        });
+        return;
+    }
+    m_closeConfirmed = true;
     m_link->Shutdown();
     QWidget::closeEvent(e);
 }

@@ -198,6 +198,12 @@ public:
     void btnDemoClick();
     void StartDemo(const TDemoChoice &choice);
 
+    // Unsent edits are asked about first (save / discard / cancel); proceed
+    // runs unless the user cancels or the save fails.
+    void AskUnsavedChanges(const std::function<void()> &proceed);
+    // The header line: what the pages show and what Send would write.
+    void ShowStoreInHeader();
+
     // The filters of the parameter file dialogs.
     QString openFilter() const;
     static QString saveFilter();
@@ -221,6 +227,11 @@ private:
     void OnIdentityChanged();
     void SelectLanguage(int language, int flagX);
     void ApplyScaleIndex(quint8 index, double factor);
+    void OpenParameterFileNow();
+    void ReturnFromLanguage();
+    // The save dialog and the write; true when the file was written.
+    bool SaveStoreToFile();
+    void OnKeptStoreForeign();
 
     std::unique_ptr<TControllerConnection> m_link;
     std::unique_ptr<TController> m_controller;
@@ -234,4 +245,7 @@ private:
     QWidget *m_surface = nullptr;
     bool m_saved = false;
     bool m_shown = false;
+    bool m_closeConfirmed = false;
+    // The link dropped while a controller was connected; said until one answers.
+    bool m_linkLost = false;
 };

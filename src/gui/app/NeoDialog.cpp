@@ -60,9 +60,9 @@ protected:
 // can press it.
 class TNeoOkButton : public QAbstractButton {
 public:
-    explicit TNeoOkButton(QWidget *parent) : QAbstractButton(parent)
+    explicit TNeoOkButton(QWidget *parent, const QString &text = QStringLiteral("OK")) : QAbstractButton(parent)
     {
-        setText(QStringLiteral("OK"));
+        setText(text);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }
@@ -90,7 +90,21 @@ TNeoDialog *TNeoDialog::Show(QWidget *parent, const QString &title, const QStrin
         qWarning("TNeoDialog::Show needs a parent widget");
         return nullptr;
     }
-    auto *dialog = new TNeoDialog(parent, title, message, std::move(onClose));
+    return Present(new TNeoDialog(parent, title, message, std::move(onClose)), parent);
+}
+
+TNeoDialog *TNeoDialog::Ask(QWidget *parent, const QString &title, const QString &message,
+                            const QStringList &choices, std::function<void(int)> onChoice)
+{
+    if (!parent || choices.isEmpty()) {
+        qWarning("TNeoDialog::Ask needs a parent widget and a choice");
+        return nullptr;
+    }
+    return Present(new TNeoDialog(parent, title, message, {}, choices, std::move(onChoice)), parent);
+}
+
+TNeoDialog *TNeoDialog::Present(TNeoDialog *dialog, QWidget *parent)
+{
     QWidget *focused = QApplication::focusWidget();
     if (focused && focused->window() == parent->window())
         dialog->m_previousFocus = focused;
@@ -103,9 +117,16 @@ TNeoDialog *TNeoDialog::Show(QWidget *parent, const QString &title, const QStrin
 }
 
 TNeoDialog::TNeoDialog(QWidget *parent, const QString &title, const QString &message,
-                       std::function<void()> onClose)
-    : QWidget(parent), m_title(title), m_message(message), m_onClose(std::move(onClose))
+                       std::function<void()> onClose, const QStringList &choices,
+                       std::function<void(int)> onChoice)
+    : QWidget(parent), m_title(title), m_message(message), m_onClose(std::move(onClose)),
+      m_choices(choices), m_onChoice(std::move(onChoice))
 {
+    if (!m_choices.isEmpty()) {
+        // A question carries a longer text and a row of buttons.
+        m_boxWidth = 460;
+        m_boxHeight = 240;
+    }
     setObjectName(QStringLiteral("TNeoDialog"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoMousePropagation);
@@ -118,14 +139,14 @@ void TNeoDialog::buildBox()
 {
     m_box = new TNeoBox(this);
     m_box->setObjectName(QStringLiteral("FRectBox"));
-    m_box->resize(kBoxWidth, kBoxHeight);
+    m_box->resize(m_boxWidth, m_boxHeight);
 
     m_titleLabel = new QLabel(m_box);
     m_titleLabel->setObjectName(QStringLiteral("FLblTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(false);
-    m_titleLabel->setGeometry(kTitleSide, kTitleTop, kBoxWidth - 2 * kTitleSide, kTitleHeight);
+    m_titleLabel->setGeometry(kTitleSide, kTitleTop, m_boxWidth - 2 * kTitleSide, kTitleHeight);
     m_titleLabel->ensurePolished();
     // One line only: line breaks become spaces and what does not fit is elided.
     QString oneLine = m_title;
@@ -136,11 +157,25 @@ void TNeoDialog::buildBox()
     if (shown != oneLine)
         m_titleLabel->setToolTip(m_title);
 
-    const int buttonTop = kBoxHeight - kButtonBottom - kButtonHeight;
-    m_ok = new TNeoOkButton(m_box);
-    m_ok->setObjectName(QStringLiteral("FBtnOK"));
-    m_ok->setGeometry(kButtonLeft, buttonTop, kBoxWidth - kButtonLeft - kButtonRight, kButtonHeight);
-    connect(m_ok, &QAbstractButton::clicked, this, &TNeoDialog::okClicked);
+    const int buttonTop = m_boxHeight - kButtonBottom - kButtonHeight;
+    if (m_choices.isEmpty()) {
+        m_ok = new TNeoOkButton(m_box);
+        m_ok->setObjectName(QStringLiteral("FBtnOK"));
+        m_ok->setGeometry(kButtonLeft, buttonTop, m_boxWidth - kButtonLeft - kButtonRight, kButtonHeight);
+        connect(m_ok, &QAbstractButton::clicked, this, &TNeoDialog::okClicked);
+        m_buttons << m_ok;
+    } else {
+        constexpr int kGap = 10;
+        const int n = int(m_choices.size());
+        const int width = (m_boxWidth - 2 * kMessageSide - (n - 1) * kGap) / n;
+        for (int i = 0; i < n; ++i) {
+            auto *b = new TNeoOkButton(m_box, m_choices.at(i));
+            b->setObjectName(QStringLiteral("FBtnOK"));
+            b->setGeometry(kMessageSide + i * (width + kGap), buttonTop, width, kButtonHeight);
+            connect(b, &QAbstractButton::clicked, this, [this, i] { choiceClicked(i); });
+            m_buttons << b;
+        }
+    }
 
     const int messageTop = kTitleTop + kTitleHeight;
     m_messageLabel = new QLabel(m_message, m_box);
@@ -148,7 +183,7 @@ void TNeoDialog::buildBox()
     m_messageLabel->setTextFormat(Qt::PlainText);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setGeometry(kMessageSide, messageTop, kBoxWidth - 2 * kMessageSide,
+    m_messageLabel->setGeometry(kMessageSide, messageTop, m_boxWidth - 2 * kMessageSide,
                                 buttonTop - kButtonTop - messageTop);
 }
 
@@ -174,7 +209,7 @@ QRect TNeoDialog::boxGeometry() const
 
 void TNeoDialog::layoutBox()
 {
-    m_box->move((width() - kBoxWidth) / 2, (height() - kBoxHeight) / 2);
+    m_box->move((width() - m_boxWidth) / 2, (height() - m_boxHeight) / 2);
 }
 
 void TNeoDialog::resizeEvent(QResizeEvent *e)
@@ -216,6 +251,20 @@ void TNeoDialog::keepDialogsOnTop()
         if (auto *dialog = qobject_cast<TNeoDialog *>(sibling))
             dialog->raise();
     }
+}
+
+void TNeoDialog::choiceClicked(int choice)
+{
+    if (m_closing)
+        return;
+    // Closes as OK does, then tells which button it was.
+    std::function<void(int)> onChoice = std::move(m_onChoice);
+    m_onChoice = nullptr;
+    m_onClose = [onChoice, choice] {
+        if (onChoice)
+            onChoice(choice);
+    };
+    okClicked();
 }
 
 void TNeoDialog::okClicked()

@@ -26,6 +26,12 @@ public:
     // with deleteLater. Dialogs shown later lie on top of earlier ones.
     static TNeoDialog *Show(QWidget *parent, const QString &title, const QString &message,
                             std::function<void()> onClose = {});
+    // The same box asking a question: one button per choice (texts already
+    // translated), side by side; onChoice gets the index of the one pressed.
+    static TNeoDialog *Ask(QWidget *parent, const QString &title, const QString &message,
+                           const QStringList &choices, std::function<void(int choice)> onChoice);
+    // The choice buttons, left to right (the single "OK" of Show included).
+    QList<QAbstractButton *> buttons() const { return m_buttons; }
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
@@ -48,9 +54,12 @@ protected:
 
 private:
     TNeoDialog(QWidget *parent, const QString &title, const QString &message,
-               std::function<void()> onClose);
+               std::function<void()> onClose, const QStringList &choices = {},
+               std::function<void(int)> onChoice = {});
 
+    static TNeoDialog *Present(TNeoDialog *dialog, QWidget *parent);
     void buildBox();
+    void choiceClicked(int choice);
     void startFadeIn();
     void layoutBox();
     void okClicked();
@@ -66,4 +75,9 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
     QAbstractButton *m_ok = nullptr;
+    QStringList m_choices;
+    std::function<void(int)> m_onChoice;
+    QList<QAbstractButton *> m_buttons;
+    int m_boxWidth = kBoxWidth;
+    int m_boxHeight = kBoxHeight;
 };

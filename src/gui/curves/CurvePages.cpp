@@ -508,7 +508,7 @@ void TCurvePages::SaveClick()
 
 void TCurvePages::SendClick()
 {
-    m_editor->Send();
+    m_controller.TrackWrite(m_editor->Send(), QString::fromUtf8(TextoFixo("Curva do sensor")));
 }
 
 void RegisterCurvePages(TParameterScreen &screen, TController &controller)

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -92,9 +93,8 @@ QSpinBox *Number(QWidget *parent, const char *name, int min, int value)
 // ---- display texts -----------------------------------------------------------------
 
 TDisplayTextPage::TDisplayTextPage(TParameterScreen &screen, TController &controller, TDisplayTexts &texts)
-    : QObject(&screen), m_screen(screen), m_texts(texts)
+    : QObject(&screen), m_screen(screen), m_controller(controller), m_texts(texts)
 {
-    Q_UNUSED(controller);
     TTextRegistry &reg = screen.texts();
     tabCustomImage = FixedPage(screen, "tabCustomImage", TextoFixo("Customizar display"));
     QWidget *content = Content(tabCustomImage, "customContent");
@@ -148,6 +148,9 @@ TDisplayTextPage::TDisplayTextPage(TParameterScreen &screen, TController &contro
     Edit38 = new QLineEdit(panel);
     Edit38->setObjectName(QStringLiteral("Edit38"));
     col->addWidget(Edit38);
+    // No more than the controller keeps: nothing is cut without the user seeing it.
+    Edit32->setMaxLength(display::kLineLength);
+    Edit38->setMaxLength(display::kLineLength);
     Button17 = Button(reg, panel, "Button17", TextoFixo("Enviar Mensagens"));
     col->addWidget(Button17, 0, Qt::AlignRight);
     col->addStretch(1);
@@ -176,7 +179,8 @@ void TDisplayTextPage::CustomClick()
 
 void TDisplayTextPage::Button17Click()
 {
-    m_texts.SendLines(Edit32->text(), Edit38->text());
+    if (!m_texts.SendLines(Edit32->text(), Edit38->text()))
+        m_controller.TrackWrite(0, QString::fromUtf8(TextoFixo("Mensagens de texto")));
     // Whether or not anything went out, the display shows the fields.
     txtLine1->setText(Edit32->text());
     txtLine2->setText(Edit38->text());
@@ -234,8 +238,20 @@ TManufacturerPage::TManufacturerPage(TParameterScreen &screen, TController &cont
 
 void TManufacturerPage::FabricantesClick()
 {
-    numHoras->setValue(display::RunningHours(m_controller.Registro));
+    numHoras->setEnabled(false);
+    Button22->setEnabled(false);
     m_screen.tabParam->setCurrentWidget(tabFab);
+    QPointer<TManufacturerPage> self(this);
+    m_controller.ReadBlockRaw(display::kRunningTimeStart, 2, [self](bool ok, const TRegisterValues &values) {
+        if (!self || !ok || values.size() < 2)
+            return;
+        std::array<quint16, 251> registro{};
+        registro[1] = values[0];
+        registro[2] = values[1];
+        self->numHoras->setValue(display::RunningHours(registro));
+        self->numHoras->setEnabled(true);
+        self->Button22->setEnabled(true);
+    });
 }
 
 void TManufacturerPage::Button16Click()
@@ -246,12 +262,16 @@ void TManufacturerPage::Button16Click()
 
 void TManufacturerPage::Button15Click()
 {
-    m_texts.SetStartCounter(NumberBox2->value());
+    m_controller.TrackWrite(m_texts.SetStartCounter(NumberBox2->value()),
+                            QString::fromUtf8(TextoFixo("Contador de partidas")));
 }
 
 void TManufacturerPage::Button22Click()
 {
-    m_texts.SetRunningHours(numHoras->value());
+    if (!Button22->isEnabled())
+        return;
+    m_controller.TrackWrite(m_texts.SetRunningHours(numHoras->value()),
+                            QString::fromUtf8(TextoFixo("Horas de funcionamento")));
 }
 
 void RegisterDisplayPages(TParameterScreen &screen, TController &controller)
@@ -260,7 +280,10 @@ void RegisterDisplayPages(TParameterScreen &screen, TController &controller)
     auto *custom = new TDisplayTextPage(screen, controller, *texts);
     screen.setBuilder(QStringLiteral("Custom"), [custom] { custom->CustomClick(); });
     // The clock follows the PC's; the page on screen stays as it is.
-    screen.setBuilder(QStringLiteral("TreeRel"), [texts] { texts->SyncClock(QDateTime::currentDateTime()); });
+    screen.setBuilder(QStringLiteral("TreeRel"), [texts, &controller] {
+        controller.TrackWrite(texts->SyncClock(QDateTime::currentDateTime()),
+                              QString::fromUtf8(TextoFixo("Sincronizar relógio com PC")));
+    });
     auto *fab = new TManufacturerPage(screen, controller, *texts);
     screen.setBuilder(QStringLiteral("Fabricantes"), [fab] { fab->FabricantesClick(); });
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     TParameterScreen &m_screen;
+    TController &m_controller;
     TDisplayTexts &m_texts;
     QTimer m_clock;
 };
@@ -61,7 +62,9 @@ public:
     QPushButton *Button15 = nullptr;
     QPushButton *Button22 = nullptr;
 
-    // Tree entry "Fabricantes": the hours from the live block, then the page.
+    // Tree entry "Fabricantes": the page, with the hours read from the
+    // controller first; "Alterar" stays off until they came back, so the
+    // counter is never overwritten with a value nobody saw.
     void FabricantesClick();
     void Button16Click();
     void Button15Click();

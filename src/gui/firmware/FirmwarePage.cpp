@@ -7,7 +7,9 @@
 #include "registers/Controller.h"
 #include "widgets/NeoProgressBar.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,6 +68,12 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
         btnSend->setEnabled(false);
     });
     connect(&controller.link(), &TControllerConnection::resetToDisconnected, this, &TFirmwarePage::OnReset);
+    connect(&transfer, &TFirmwareTransfer::finished, this, &TFirmwarePage::OnFinished);
+    askFlash = [this](const QString &question, std::function<void(bool)> answer) {
+        TNeoDialog::Ask(m_dialogParent, QStringLiteral("Tessel Suite"), question,
+                        {Traduzir(QStringLiteral("Enviar")), Traduzir(QStringLiteral("Cancelar"))},
+                        [answer](int choice) { answer(choice == 0); });
+    };
 }
 
 void TFirmwarePage::Open()
@@ -75,6 +83,8 @@ void TFirmwarePage::Open()
     btnSend->setEnabled(false);
     transfer.ConfigureFirmwarePort();
     ListBoxLog->clear();
+    m_holdOutcome = false;
+    m_awaitRestart = false;
     AddUpdateNoteLine(Traduzir(QStringLiteral("Opções de atualização")), true);
     AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo localizado em seu computador.")), false);
     AddUpdateLogLine(QStringLiteral("******************************************************"), true);
@@ -117,6 +127,20 @@ void TFirmwarePage::layOpenBinClick()
 
 void TFirmwarePage::btnSendClick()
 {
+    // Flashing replaces what the controller runs: say which controller and
+    // which image, and go on only when the user agrees.
+    const QString question = Traduzir(QStringLiteral("Gravar o firmware no controlador?")) + QStringLiteral("\n") +
+                             m_controller.idLine + QStringLiteral("\n") +
+                             QFileInfo(transfer.image.FFirmwarePath).fileName();
+    QPointer<TFirmwarePage> self(this);
+    askFlash(question, [self](bool go) {
+        if (self && go)
+            self->StartSend();
+    });
+}
+
+void TFirmwarePage::StartSend()
+{
     const bool old = transfer.oldLoader();
     if (transfer.btnSendClick() != TFirmwareStart::Started)
         return;
@@ -124,6 +148,8 @@ void TFirmwarePage::btnSendClick()
         return; // ended at once (the port could not be opened)
     btnSend->setEnabled(false);
     layOpenBin->setEnabled(false);
+    // From here the page holds on to whatever comes of it.
+    m_holdOutcome = true;
     // The old loader's dialogue is driven by the controller alone.
     btnCancelUpload->setEnabled(!old);
 }
@@ -151,6 +177,32 @@ void TFirmwarePage::ShowUpdateProgress(int percent)
 {
     ProgressBar1->setValue(percent);
     LblPercent->setText(QString::number(percent) + QLatin1Char('%'));
+}
+
+void TFirmwarePage::OnFinished(TFirmwareOutcome outcome)
+{
+    m_holdOutcome = true;
+    m_awaitRestart = outcome == TFirmwareOutcome::Done;
+    if (m_controller.link().orvaneFound) {
+        // Refused or unanswered before the port was handed over: the link
+        // is still up and the user may try again.
+        AddUpdateNoteLine(Traduzir(QStringLiteral("O controlador não entrou no modo de atualização; nada foi gravado.")),
+                          true);
+        layOpenBin->setEnabled(true);
+        btnSend->setEnabled(!transfer.image.FFirmwarePath.isEmpty());
+        btnCancelUpload->setEnabled(true);
+    }
+}
+
+void TFirmwarePage::NoteIdentified(const QString &idLine)
+{
+    if (!m_holdOutcome)
+        return;
+    if (m_awaitRestart) {
+        m_awaitRestart = false;
+        AddUpdateNoteLine(Traduzir(QStringLiteral("Controlador reiniciado: ")) + idLine, true);
+    }
+    layOpenBin->setEnabled(true);
 }
 
 void TFirmwarePage::OnReset()

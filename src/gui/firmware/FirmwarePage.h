@@ -34,6 +34,14 @@ public:
 
     // The page opens (LayUpdateClick).
     void Open();
+    // After a transfer the page keeps its outcome on screen until the user
+    // leaves it; the window asks before it shows anything else there.
+    bool holdsOutcome() const { return m_holdOutcome; }
+    void ReleaseOutcome() { m_holdOutcome = false; }
+    // The controller answered after a transfer: its identification goes on the page.
+    void NoteIdentified(const QString &idLine);
+    // Asks before flashing; the test answers without a modal dialog.
+    std::function<void(const QString &question, std::function<void(bool)> answer)> askFlash;
     void layOpenBinClick();
     void btnSendClick();
     void btnCancelUploadClick();
@@ -44,6 +52,10 @@ public:
 
 private:
     void OnReset();
+    void StartSend();
+    void OnFinished(TFirmwareOutcome outcome);
+    bool m_holdOutcome = false;
+    bool m_awaitRestart = false;
 
     TController &m_controller;
     QWidget *m_dialogParent;

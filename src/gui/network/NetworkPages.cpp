@@ -305,7 +305,13 @@ void TWifiPage::btnScanClick()
 
 void TWifiPage::Button18Click()
 {
-    m_net.SendCredentials(edtSSID->text(), edtPassword->text());
+    // An empty name would leave the controller on no network at all.
+    if (edtSSID->text().trimmed().isEmpty()) {
+        Message(m_screen.window(), Traduzir(QStringLiteral("Informe o nome da rede Wi-Fi.")));
+        return;
+    }
+    m_controller.TrackWrite(m_net.SendCredentials(edtSSID->text(), edtPassword->text()),
+                            QString::fromUtf8(TextoFixo("Credenciais Wi-Fi")));
 }
 
 void TWifiPage::SendWifiCfgClick()

@@ -134,8 +134,10 @@ void THolidayPage::Open()
     m_limit->hide();
     m_mes = 0;
     MonthStep(true);
-    for (int bit = 0; bit < holidays::kOptionBits; ++bit)
+    for (int bit = 0; bit < holidays::kOptionBits; ++bit) {
         m_options[size_t(bit)]->setValue(holidays::Option(m_controller.feriado, bit) ? 1 : 0);
+        m_options[size_t(bit)]->setEnabled(m_controller.editEnabled);
+    }
 }
 
 void THolidayPage::MonthStep(bool forward)
@@ -166,7 +168,9 @@ void THolidayPage::showMonth()
 
 void THolidayPage::DayClicked(int day)
 {
-    if (m_mes < 1 || m_mes > 12 || day < 1 || day > 31 || m_days[size_t(day - 1)]->isHidden())
+    // Without the password the calendar is only shown.
+    if (!m_controller.editEnabled || m_mes < 1 || m_mes > 12 || day < 1 || day > 31 ||
+        m_days[size_t(day - 1)]->isHidden())
         return;
     const holidays::TChange result =
         holidays::ToggleDate(m_controller.feriado, m_controller.months, day, m_mes);

@@ -44,9 +44,12 @@ TMaintenancePage::TMaintenancePage(TParameterScreen &screen, TController &contro
     }
     col->addLayout(buttons);
 
-    // Acts at once, while linked; without a link nothing is written and
-    // nothing is said. The page stays for another look.
-    connect(m_ok, &QPushButton::clicked, this, [this] { m_controller.ConfirmMaintenanceDone(); });
+    // Acts at once, while linked; the outcome is shown either way. The page
+    // stays for another look.
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_controller.TrackWrite(m_controller.ConfirmMaintenanceDone(),
+                                QString::fromUtf8(TextoFixo("Manutenção realizada")));
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_screen.ShowLandingPage(); });
 
     if (auto *pageColumn = qobject_cast<QVBoxLayout *>(m_page->layout()))

@@ -40,7 +40,7 @@ TPageBuilder::TPageBuilder(TParameterScreen &screen, TController &controller, in
 {
 }
 
-QWidget *TPageBuilder::Place(int k, bool gated)
+QWidget *TPageBuilder::Place(int k)
 {
     using catalogue::TWidgetKind;
     const catalogue::TSet set = catalogue::SetOf(m_controller);
@@ -58,7 +58,7 @@ QWidget *TPageBuilder::Place(int k, bool gated)
     case TWidgetKind::SliderExt:
         placed = SliderExt(k, title, row->partner, row->bit, row->checkText, row->unit, tag, row->mux, limits);
         break;
-    case TWidgetKind::Range: placed = Range(k, row->partner, title, row->unit, tag, limits, gated); break;
+    case TWidgetKind::Range: placed = Range(k, row->partner, title, row->unit, tag, limits); break;
     case TWidgetKind::List: {
         TdropBox *d = DropBox(k, title, catalogue::Items(*row, set));
         if (!row->titleSuffix.isEmpty())
@@ -147,7 +147,7 @@ TSliderExt *TPageBuilder::SliderExt(int k, const char *title, int parBool, int b
 }
 
 TSliderRange *TPageBuilder::Range(int parMin, int parMax, const char *title, const QString &unit, int tag,
-                                  std::optional<TFixedLimits> limits, bool gated)
+                                  std::optional<TFixedLimits> limits)
 {
     auto *r = place(new TSliderRange(page()));
     r->setParMin(parMin);
@@ -165,8 +165,7 @@ TSliderRange *TPageBuilder::Range(int parMin, int parMax, const char *title, con
     QObject::connect(r, &TSliderRange::OnMaxChange, page(), [c = &m_controller](TSliderRange *w) {
         c->SetParametro(w->ParMAx(), w->SliderMaxValue());
     });
-    if (gated)
-        gate(r);
+    gate(r);
     return r;
 }
 
@@ -200,6 +199,7 @@ TRadioBtn *TPageBuilder::Radio(int k, const char *title, const char *text1, cons
         if (w->Value() - offset >= 0)
             c->SetParametro(w->Parameter(), w->Value() - offset);
     });
+    gate(r);
     return r;
 }
 
@@ -211,6 +211,7 @@ TCheckBoxFrame *TPageBuilder::CheckBox(int k, const char *text)
     c->setValue(word(m_controller.Parametro, k));
     QObject::connect(c, &TCheckBoxFrame::OnChange, page(),
                      [store = &m_controller](TCheckBoxFrame *w) { store->SetParametro(w->Parameter(), w->Value()); });
+    gate(c);
     return c;
 }
 
@@ -226,6 +227,7 @@ TCheckBoxFrame *TPageBuilder::BitCheckBox(int k, int bit, const char *text)
                      [store = &m_controller, screen = &m_screen](TCheckBoxFrame *w) {
         store->SetParametroBit(w->Parameter(), screen->FBit, w->Value() == 1);
     });
+    gate(c);
     return c;
 }
 
@@ -240,6 +242,7 @@ TCheckBoxFrame *TPageBuilder::OptionCheckBox(int bit, const char *text)
                      [store = &m_controller, screen = &m_screen](TCheckBoxFrame *w) {
         store->SetImmediateOption(screen->FBit, w->Value() == 1);
     });
+    gate(c);
     return c;
 }
 
@@ -251,6 +254,7 @@ TWeekDays *TPageBuilder::WeekDays(int k, const char *title)
     d->setValue(word(m_controller.Parametro, k));
     QObject::connect(d, &TWeekDays::OnChange, page(),
                      [c = &m_controller](TWeekDays *w) { c->SetParametro(w->Parameter(), w->Value()); });
+    gate(d);
     return d;
 }
 

@@ -45,12 +45,14 @@ public:
 
     // The catalogue's row of word k on this page, as the store's model shows
     // it, placed with its title, unit, scale, limits and items. Null when the
-    // page shows no such row. Ungated: the widget never follows the edit lock.
-    QWidget *Place(int k, bool gated = true);
-    template <typename W> W *PlaceAs(int k, bool gated = true) { return qobject_cast<W *>(Place(k, gated)); }
+    // page shows no such row. Like every widget here it follows the edit lock.
+    QWidget *Place(int k);
+    template <typename W> W *PlaceAs(int k) { return qobject_cast<W *>(Place(k)); }
 
     // Sliders: value Parametro[k], limits minVal[k]..maxVal[k] unless fixed;
-    // tag is the display kind, mux the display multiplier. Enabled only in edit mode.
+    // tag is the display kind, mux the display multiplier. Every widget that
+    // edits the store is enabled only in edit mode: without the password the
+    // pages only show the values.
     TSlider *Slider(int k, const char *title, const QString &unit = {}, int tag = 0, int mux = 1,
                     std::optional<TFixedLimits> limits = {});
     // A slider with a check box for bit `bit` of Parametro[parBool].
@@ -60,7 +62,7 @@ public:
     // Two thumbs: Parametro[parMin] and Parametro[parMax], limits
     // minVal[parMin]..maxVal[parMax] unless fixed.
     TSliderRange *Range(int parMin, int parMax, const char *title, const QString &unit = {}, int tag = 0,
-                        std::optional<TFixedLimits> limits = {}, bool gated = true);
+                        std::optional<TFixedLimits> limits = {});
     // A list whose selected index is Parametro[k]; items are shown as given.
     TdropBox *DropBox(int k, const char *title, const QStringList &shownItems);
     // Two exclusive options: Value 1 or 2 is Parametro[k]; zero-based, 0 or 1 is.

@@ -167,6 +167,7 @@ void TParameterScreen::onItemClicked(QTreeWidgetItem *item)
     if (name == QLatin1String("modulo")) {
         const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
         if ((QApplication::keyboardModifiers() & all) == all) {
+            m_controller.RevealManufacturers();
             m_items.value(QStringLiteral("Fabricantes"))->setHidden(false);
             emit manufacturersRevealed();
         }

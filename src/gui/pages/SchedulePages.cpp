@@ -34,18 +34,16 @@ void SetPanelHeight(TParameterScreen &screen, int height)
 // panel is then `dayPanel`), a list on the others.
 void ScheduleDays(TPageBuilder &b, int k, int dayPanel)
 {
-    QWidget *days = b.Place(k);
+    b.Place(k);
     if (b.controller().blackModel())
         SetPanelHeight(b.screen(), dayPanel);
-    else
-        days->setEnabled(true);
 }
 
 void BuildPeakHours(TParameterScreen &screen, TController &controller)
 {
     TPageBuilder b(screen, controller, 252, Traduzir(QStringLiteral("Horário de Ponta")), false,
                    QStringLiteral("ponta"));
-    b.Place(119, /*gated=*/false);
+    b.Place(119);
     ScheduleDays(b, 121, 246);
     b.Place(122);
 }
@@ -54,7 +52,7 @@ void BuildPeriodicStart(TParameterScreen &screen, TController &controller)
 {
     TPageBuilder b(screen, controller, 252, Traduzir(QStringLiteral("Partida Periódica")), false,
                    QStringLiteral("periodica"));
-    b.Place(123, /*gated=*/false);
+    b.Place(123);
     ScheduleDays(b, 125, 246);
     b.Place(126);
 }
@@ -63,7 +61,7 @@ void BuildServiceHours(TParameterScreen &screen, TController &controller)
 {
     TPageBuilder b(screen, controller, 192, Traduzir(QStringLiteral("Horário de Operação do Gerador")), false,
                    QStringLiteral("servico"));
-    b.Place(127, /*gated=*/false);
+    b.Place(127);
     ScheduleDays(b, 129, 184);
 }
 
@@ -73,7 +71,7 @@ void BuildMaintenance(TParameterScreen &screen, TController &controller)
                    QStringLiteral("manut1"));
     auto *enable = b.PlaceAs<TCheckBoxFrame>(kMaintenanceOn);
     auto *interval = b.PlaceAs<TdropBox>(kInterval);
-    interval->setEnabled(controller.Parametro[kMaintenanceOn] != 0);
+    interval->setEnabled(controller.editEnabled && controller.Parametro[kMaintenanceOn] != 0);
     auto *hours = b.PlaceAs<TSlider>(kIntervalHours);
     hours->setEnabled(interval->isEnabled());
 

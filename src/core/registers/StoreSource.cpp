@@ -1,0 +1,145 @@
+// Where the parameter store came from, what is unsaved in it, and keeping
+// it over a link loss.
+#include "Controller.h"
+
+#include "ParameterFile.h"
+#include "i18n/Translation.h"
+#include "link/ControllerConnection.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool sameWords(const TParamArray &a, const TParamArray &b)
+{
+    // Parameter 140 is never sent nor compared.
+    return std::equal(a.cbegin() + 1, a.cbegin() + store::kParameters, b.cbegin() + 1);
+}
+
+bool sameCalendar(const TCalendar &a, const TCalendar &b)
+{
+    return std::equal(a.cbegin(), a.cbegin() + store::kCalendarRead, b.cbegin());
+}
+
+} // namespace
+
+void TController::SetStoreSource(TStoreSource source, const QString &file)
+{
+    storeSource = source;
+    storeFile = file;
+    MarkStoreClean();
+    emit storeSourceChanged();
+}
+
+void TController::MarkStoreClean() const
+{
+    m_cleanPar = Parametro;
+    m_cleanFer = feriado;
+}
+
+QString TController::StoreDescription() const
+{
+    switch (storeSource) {
+    case TStoreSource::File: {
+        const QString name = storeFile.isEmpty() ? QString() : QFileInfo(storeFile).fileName();
+        return Traduzir(QStringLiteral("Arquivo: ")) + name + QStringLiteral(" (") + m_storeLine +
+               QLatin1Char(')');
+    }
+    case TStoreSource::Controller:
+    case TStoreSource::None:
+        break;
+    }
+    return idLine;
+}
+
+bool TController::reading() const
+{
+    return m_chainId != 0 || m_chainRestart || m_identReadId != 0 || m_readDelay.isActive();
+}
+
+void TController::CancelRead()
+{
+    m_readDelay.stop();
+    if (m_identReadId)
+        m_cancelled.insert(m_identReadId);
+    if (m_chainId)
+        m_cancelled.insert(m_chainId);
+    m_identReadId = 0;
+    m_chainId = 0;
+    m_chainRestart = false;
+}
+
+bool TController::HasUnsavedChanges() const
+{
+    if (storeSource == TStoreSource::None || !loaded)
+        return false;
+    if (sameWords(Parametro, m_cleanPar) && sameCalendar(feriado, m_cleanFer))
+        return false;
+    if (storeSource == TStoreSource::Controller)
+        return DetectChanges(Parametro, oldPar, feriado, oldFer).changed();
+    return true;
+}
+
+void TController::OnLinkLost()
+{
+    FRequestPWD = false;
+    m_kept = {};
+    // Only the controller's own store waits for it; a file stays a file.
+    if (storeSource != TStoreSource::Controller || !loaded)
+        return;
+    m_kept.valid = true;
+    m_kept.modulo = moduloAberto;
+    m_kept.deviceId = device_id;
+    m_kept.Hold = Hold;
+    m_kept.Parametro = Parametro;
+    m_kept.feriado = feriado;
+}
+
+void TController::OnIdentificationComplete()
+{
+    if (!m_kept.valid)
+        return;
+    const bool same = m_kept.modulo == m_link.moduloConectado && m_kept.deviceId == device_id;
+    if (!same) {
+        // The kept edits are not this controller's: nothing of them may be sent.
+        if (storeSource == TStoreSource::Controller)
+            SetStoreSource(TStoreSource::None);
+        if (HasKeptEdits())
+            emit keptStoreForeign();
+        else
+            m_kept = {};
+        return;
+    }
+    Parametro = m_kept.Parametro;
+    feriado = m_kept.feriado;
+    months = RebuildMonthTable(feriado);
+    moduloAberto = m_link.moduloConectado;
+    fromModule = true;
+    loaded = true;
+    m_kept = {};
+    ApplyTreeEnables();
+    emit keptStoreRestored();
+}
+
+bool TController::HasKeptEdits() const
+{
+    return m_kept.valid && (!sameWords(m_kept.Parametro, m_cleanPar) || !sameCalendar(m_kept.feriado, m_cleanFer)) &&
+           (DetectChanges(m_kept.Parametro, oldPar, m_kept.feriado, oldFer).changed());
+}
+
+bool TController::SaveKeptStore(const QString &chosenName, QString *writtenPath, QString *error)
+{
+    const TParameterFileData d = StoreFileData(*this, m_kept.Hold.data(), m_kept.Parametro);
+    const QString path = ParameterFileName(chosenName);
+    if (writtenPath)
+        *writtenPath = path;
+    if (!WriteParameterFile(path, d, error))
+        return false;
+    m_kept = {};
+    return true;
+}
+
+void TController::DropKeptStore()
+{
+    m_kept = {};
+}
