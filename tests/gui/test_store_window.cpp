@@ -181,10 +181,11 @@ TEST_F(StoreWindow, AnotherControllerAfterADropAsksToSaveTheEdits)
     const quint16 edited = readAndEdit();
     ASSERT_FALSE(HasFatalFailure());
     TController &c = window->controller();
+    const quint16 variantBefore = c.Hold[1];
     sim.stop();
     ASSERT_TRUE(WaitUntil([&] { return !window->link().orvaneFound; }, 15000));
     SimProcess other;
-    ASSERT_TRUE(other.startAt(other.recordOption() + QStringList{QStringLiteral("--variant"), QStringLiteral("101")},
+    ASSERT_TRUE(other.startAt(other.recordOption() + QStringList{QStringLiteral("--variant"), QString::number(variantBefore + 1)},
                               dir.filePath(QStringLiteral("ttyUSB0"))));
     ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }, 20000));
     savePath = dir.filePath(QStringLiteral("kept"));
@@ -192,7 +193,7 @@ TEST_F(StoreWindow, AnotherControllerAfterADropAsksToSaveTheEdits)
     TParameterFileData saved;
     ASSERT_TRUE(ReadParameterFile(savePath + QStringLiteral(".par"), saved, nullptr));
     EXPECT_EQ(saved.Parametro[60], edited);
-    EXPECT_EQ(saved.Hold[1], 100);
+    EXPECT_EQ(saved.Hold[1], variantBefore);
     EXPECT_FALSE(c.SendAll());
     for (const QString &line : other.recorded())
         EXPECT_FALSE(line.contains(QStringLiteral("\"f\":16"))) << line.toStdString();
@@ -203,7 +204,7 @@ TEST_F(StoreWindow, AnotherControllerAfterADropAsksToSaveTheEdits)
 // is another model's).
 TEST_F(StoreWindow, AFileOpenedDuringAReadStaysTheFile)
 {
-    startWindow({QStringLiteral("--delay-ms"), QStringLiteral("30")});
+    startWindow({QStringLiteral("--delay-ms"), QStringLiteral("100")});
     TController &c = window->controller();
     openPath = QStringLiteral(TESSEL_TEST_DATA_DIR "/parameters.par");
     QTest::mouseClick(window->LayDown, Qt::LeftButton);
@@ -211,9 +212,12 @@ TEST_F(StoreWindow, AFileOpenedDuringAReadStaysTheFile)
     ASSERT_TRUE(c.reading());
     QTest::mouseClick(window->layOpen, Qt::LeftButton);
     EXPECT_EQ(c.storeSource, TStoreSource::File);
-    // Whatever replies were still on their way change nothing.
-    ASSERT_TRUE(WaitUntil([&] { return !c.reading(); }, 5000));
-    Pump(500);
+    // Whatever replies were still on their way change nothing: once a
+    // heartbeat went out after the open, they have all come in.
+    EXPECT_FALSE(c.reading());
+    const qsizetype before = sim.recorded().size();
+    ASSERT_TRUE(WaitUntil([&] { return sim.recorded().mid(before).join(u'\n').contains(QStringLiteral("19108")); },
+                          15000));
     EXPECT_EQ(c.storeSource, TStoreSource::File);
     EXPECT_EQ(c.Parametro[71], 213);
     EXPECT_EQ(c.maxVal[140], 1140);
