@@ -133,7 +133,8 @@ TEST_F(StoreSource, ALinkLossKeepsTheStoreForTheSameController)
         identify();
         readAll();
         controller->SetParametro(60, 999);
-        regs[5080] = 4321; // read again at identification for the monitoring screen
+        if (c.same)
+            regs[5080] = 4321; // read again at identification for the monitoring screen
         dropLink();
         EXPECT_TRUE(controller->HasKeptStore());
 

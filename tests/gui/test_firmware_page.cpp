@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellWidgets.h"
 #include "firmware/FirmwarePage.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -46,17 +47,16 @@ TEST(FirmwarePage, TheOutcomeStaysOnThePage)
     const struct {
         const char *what;
         QStringList options;
-        QString line;     // on the page once the transfer ended
-        bool linkStays;   // refused before the port was handed over
+        const char *line;  // on the page once the transfer ended
+        bool translated;   // the page's own words; the current loader's are shown as it words them
+        bool linkStays;    // refused before the port was handed over
     } cases[] = {
-        // The current loader's own messages are shown as it words them.
-        {"success", {}, QStringLiteral("SUCESSO! Firmware atualizado. O Controlador está reiniciando."), false},
+        {"success", {}, "SUCESSO! Firmware atualizado. O Controlador está reiniciando.", false, false},
         {"ERR: from the loader", {QStringLiteral("--loader-error"), QStringLiteral("2")},
-         QStringLiteral("Erro reportado pelo controlador: ERR:CRC"), false},
-        {"no ACK", {QStringLiteral("--loader-drop"), QStringLiteral("2")}, QStringLiteral("Falha na gravação do bloco."),
-         false},
+         "Erro reportado pelo controlador: ERR:CRC", false, false},
+        {"no ACK", {QStringLiteral("--loader-drop"), QStringLiteral("2")}, "Falha na gravação do bloco.", false, false},
         {"update mode refused", {QStringLiteral("--reject"), QStringLiteral("40010")},
-         T("O controlador não entrou no modo de atualização; nada foi gravado."), true},
+         "O controlador não entrou no modo de atualização; nada foi gravado.", true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +104,8 @@ TEST(FirmwarePage, TheOutcomeStaysOnThePage)
                 out << page.ListBoxLog->item(i)->text();
             return out;
         };
-        ASSERT_TRUE(WaitUntil([&] { return lines().contains(c.line); }, 30000)) << lines().join(u'\n').toStdString();
+        const QString expected = c.translated ? T(c.line) : QString::fromUtf8(c.line);
+        ASSERT_TRUE(WaitUntil([&] { return lines().contains(expected); }, 30000)) << lines().join(u'\n').toStdString();
         if (c.linkStays) {
             EXPECT_TRUE(w->link().orvaneFound);
             EXPECT_TRUE(page.btnSend->isEnabled());
@@ -116,7 +117,7 @@ TEST(FirmwarePage, TheOutcomeStaysOnThePage)
         }
         EXPECT_EQ(w->tabMain->currentWidget(), w->TabLogo);
         EXPECT_EQ(w->tabImage->currentWidget(), w->tabUpdate);
-        EXPECT_TRUE(lines().contains(c.line));
+        EXPECT_TRUE(lines().contains(expected));
         if (QLatin1String(c.what) == QLatin1String("success")) {
             ASSERT_TRUE(WaitUntil([&] { return lines().last().startsWith(T("Controlador reiniciado: ")); }, 10000));
             EXPECT_TRUE(lines().last().endsWith(w->controller().idLine));

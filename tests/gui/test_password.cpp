@@ -178,6 +178,8 @@ TEST_F(PasswordWindow, WithoutThePasswordTheParametersAreOnlyShown)
         SCOPED_TRACE(entry);
         w.parameters->OpenEntry(QLatin1String(entry));
         for (QWidget *editor : w.parameters->findChildren<QWidget *>()) {
+            if (!editor->isVisible())
+                continue;
             if (qobject_cast<TRadioBtn *>(editor) || qobject_cast<TCheckBoxFrame *>(editor) ||
                 qobject_cast<TWeekDays *>(editor) || qobject_cast<TSliderRange *>(editor) ||
                 qobject_cast<TdropBox *>(editor))

@@ -4,6 +4,8 @@
 #include "GuiTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellWidgets.h"
+#include "i18n/Translation.h"
 #include "app/NeoDialog.h"
 #include "app/Note.h"
 #include "link/ControllerConnection.h"

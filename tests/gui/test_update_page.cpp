@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellWidgets.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"

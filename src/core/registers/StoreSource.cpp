@@ -102,9 +102,10 @@ void TController::OnIdentificationComplete()
     const bool same = m_kept.modulo == m_link.moduloConectado && m_kept.deviceId == device_id;
     if (!same) {
         // The kept edits are not this controller's: nothing of them may be sent.
+        const bool edits = HasKeptEdits();
         if (storeSource == TStoreSource::Controller)
             SetStoreSource(TStoreSource::None);
-        if (HasKeptEdits())
+        if (edits)
             emit keptStoreForeign();
         else
             m_kept = {};
