@@ -150,11 +150,15 @@ TEST_F(DisplayPages, ServicePageIsHiddenUntilAllThreeKeysAndWritesItsValues)
     EXPECT_FALSE(entry->isHidden());
     screen->entry(QStringLiteral("modulo"))->setExpanded(true);
 
-    // 3600000 s of running time: 1000 hours.
-    controller->Registro[1] = 0x0036;
-    controller->Registro[2] = 0xEE80;
+    // 3600000 s of running time: 1000 hours, read from the controller when
+    // the page opens; "Alterar" waits for them (a stale live copy says 0).
+    regs[14001] = 0x0036;
+    regs[14002] = 0xEE80;
     clickEntry(QStringLiteral("Fabricantes"));
     EXPECT_EQ(screen->tabParam->currentWidget(), screen->staticPages.value(QStringLiteral("tabFab")));
+    EXPECT_FALSE(fab->Button22->isEnabled());
+    answerAll();
+    EXPECT_TRUE(fab->Button22->isEnabled());
     EXPECT_EQ(fab->numHoras->value(), 1000);
     EXPECT_EQ(fab->NumberBox1->value(), 65535);
 
