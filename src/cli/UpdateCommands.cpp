@@ -133,19 +133,7 @@ int CmdUpdate(TCliContext &ctx)
         loop.exec();
 
     // The controller restarts and the search finds it again.
-    bool back = false;
-    {
-        QEventLoop again;
-        QObject::connect(s.controller.get(), &TController::identified, &again, [&] {
-            back = true;
-            again.quit();
-        });
-        QTimer::singleShot(kComeBackTimeoutMs, &again, &QEventLoop::quit);
-        if (!s.controller->link().orvaneFound)
-            again.exec();
-        else
-            back = true;
-    }
+    const bool back = WaitForControllerAgain(s, kComeBackTimeoutMs);
     emitLine(QStringLiteral("finished"),
              {{QStringLiteral("outcome"), outcomeName(outcome)}, {QStringLiteral("reconnected"), back}},
              QStringLiteral("%1%2").arg(outcomeName(outcome),

@@ -535,6 +535,8 @@ void TTesselSuite::connectCore()
 {
     connect(m_link.get(), &TControllerConnection::resetToDisconnected, this,
             &TTesselSuite::ResetToDisconnectedWindow);
+    // The header is off while the port is lent to raw traffic (firmware, logo).
+    connect(m_link.get(), &TControllerConnection::rawTrafficStarted, this, [this] { LayHeader->setEnabled(false); });
     connect(m_link.get(), &TControllerConnection::searching, this,
             [this] { lblStatus->setText(Traduzir(QStringLiteral("Buscando controlador..."))); });
     connect(m_link.get(), &TControllerConnection::monitoringTick, this, [this] { ShowPage(TabMon); });
