@@ -29,7 +29,9 @@ commands:
   write FILE.par [--port P] [--dry-run] [--password NNNNN] [--json]
                                      send the blocks that differ from the controller, then check them
   update FILE.bin [--port P] [--json]
-                                     send a firmware image over the controller's loader
+  update --latest [--port P] [--json]
+                                     send a firmware image over the controller's loader; --latest asks
+                                     the download service for this controller's image first
                                      (exit 0 done, 1 failed, 3 image refused)
   monitor [--port P] [--seconds N] [--json | --csv FILE]
                                      the live values, one line (or JSON object) per poll;
@@ -90,6 +92,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("x"), QStringLiteral("left edge of the logo frame on the picture"), QStringLiteral("N")},
         {QStringLiteral("y"), QStringLiteral("top edge of the logo frame on the picture"), QStringLiteral("N")},
         {QStringLiteral("restore"), QStringLiteral("the controller's own start screen back")},
+        {QStringLiteral("latest"), QStringLiteral("the latest image from the download service")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")},
     });
     if (!args.parse(app.arguments())) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/FirmwareDownload.h"
 #include "firmware/FirmwareTransfer.h"
 
 #include <QWidget>
@@ -21,12 +22,15 @@ public:
     TFirmwarePage(TController &controller, TTextRegistry &texts, QWidget *dialogParent, QWidget *parent = nullptr);
 
     TFirmwareTransfer transfer;
+    TFirmwareDownload download;
 
     // The file dialog (the window's askOpenPath hook); empty means cancelled.
     std::function<QString(const QString &filter)> askOpenPath;
 
     QListWidget *ListBoxLog = nullptr;
+    QPushButton *layOpenCloud = nullptr;
     QPushButton *layOpenBin = nullptr;
+    TNeoProgressBar *NeoProgressBar2 = nullptr;
     QPushButton *btnSend = nullptr;
     QPushButton *btnCancelUpload = nullptr;
     TNeoProgressBar *ProgressBar1 = nullptr;
@@ -34,6 +38,7 @@ public:
 
     // The page opens (LayUpdateClick).
     void Open();
+    void layOpenCloudClick();
     void layOpenBinClick();
     void btnSendClick();
     void btnCancelUploadClick();
@@ -44,6 +49,11 @@ public:
 
 private:
     void OnReset();
+    // The old loader's image described in the list: size and signature.
+    void DescribeOldImage(const TFirmwareImage &image);
+    void OnDownloaded(const QString &path);
+    void OnDownloadFailed(const QString &message);
+    void SetCloudButtonDimmed(bool dimmed);
 
     TController &m_controller;
     QWidget *m_dialogParent;
