@@ -140,3 +140,18 @@ int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs)
         PrintError(failure);
     return result;
 }
+
+bool WaitForControllerAgain(TLinkSession &session, int timeoutMs)
+{
+    if (session.controller->link().orvaneFound)
+        return true;
+    bool back = false;
+    QEventLoop again;
+    QObject::connect(session.controller.get(), &TController::identified, &again, [&] {
+        back = true;
+        again.quit();
+    });
+    QTimer::singleShot(timeoutMs, &again, &QEventLoop::quit);
+    again.exec();
+    return back;
+}

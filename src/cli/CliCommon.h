@@ -47,6 +47,9 @@ int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs);
 // The whole parameter set of the identified controller into its store, as
 // the window's read does (view only on a protected controller).
 int ReadWholeSet(TLinkSession &session);
+// After raw traffic the controller restarts and the search finds it again:
+// true when it is identified again in time.
+bool WaitForControllerAgain(TLinkSession &session, int timeoutMs = 12000);
 
 // Human-readable reason a port could not be opened.
 QString DescribeOpenFailure(const QString &port, const QString &error);
@@ -61,3 +64,4 @@ int CmdDiff(TCliContext &ctx);
 int CmdReport(TCliContext &ctx);
 int CmdMonitor(TCliContext &ctx);
 int CmdLogs(TCliContext &ctx);
+int CmdLogo(TCliContext &ctx);

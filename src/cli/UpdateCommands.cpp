@@ -1,6 +1,7 @@
 // tessel update: a firmware image into the controller, over the loader it has.
 #include "CliCommon.h"
 
+#include "firmware/FirmwareDownload.h"
 #include "firmware/FirmwareTransfer.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -43,18 +44,73 @@ int exitFor(TFirmwareOutcome o)
     }
 }
 
+// The latest image the download service offers for this controller, in
+// the temporary folder. Returns exOk with the image ready.
+int DownloadLatest(TCliContext &ctx, TLinkSession &s, TFirmwareImage &image)
+{
+    TFirmwareDownload download;
+    const auto say = [&](const QString &event, const QJsonObject &fields, const QString &text) {
+        if (ctx.json) {
+            QJsonObject o = fields;
+            o.insert(QStringLiteral("event"), event);
+            PrintJson(o);
+        } else {
+            PrintLine(text);
+        }
+    };
+    say(QStringLiteral("download"), {{QStringLiteral("deviceid"), s.controller->device_id}},
+        Traduzir(QStringLiteral("Conectando a SkyholdCloud...")));
+    int lastTenth = -1;
+    QObject::connect(&download, &TFirmwareDownload::downloadStarted,
+                     [&] { say(QStringLiteral("downloading"), {}, Traduzir(QStringLiteral("Iniciando download do arquivo..."))); });
+    QObject::connect(&download, &TFirmwareDownload::progress, [&](int percent) {
+        if (percent / 10 == lastTenth)
+            return;
+        lastTenth = percent / 10;
+        say(QStringLiteral("download-progress"), {{QStringLiteral("percent"), percent}},
+            QStringLiteral("download %1%").arg(percent));
+    });
+    QString failure;
+    QString path;
+    QEventLoop loop;
+    QObject::connect(&download, &TFirmwareDownload::failed, &loop, [&](const QString &message) {
+        failure = message;
+        loop.quit();
+    });
+    QObject::connect(&download, &TFirmwareDownload::succeeded, &loop, [&](const QString &file) {
+        path = file;
+        loop.quit();
+    });
+    if (download.Start(s.controller->device_id))
+        loop.exec();
+    if (path.isEmpty()) {
+        PrintError(Traduzir(QStringLiteral("ERRO CRÍTICO: ")) + failure);
+        return exNotFound;
+    }
+    QString why;
+    if (!image.Load(path, &why)) {
+        PrintError(Traduzir(QStringLiteral("Erro ao abrir arquivo de firmware: ")) + why);
+        return exNotFound;
+    }
+    // From the download service: built for this controller, not tested again.
+    image.FwrMult = TFirmwareImage::kDownloadMark;
+    return exOk;
+}
+
 } // namespace
 
 int CmdUpdate(TCliContext &ctx)
 {
     const QStringList positional = ctx.args.positionalArguments();
-    if (positional.size() != 2) {
-        PrintError(QStringLiteral("update needs exactly one image file: tessel update FILE.bin"));
+    const bool latest = ctx.args.isSet(QStringLiteral("latest"));
+    if (positional.size() != (latest ? 1 : 2)) {
+        PrintError(latest ? QStringLiteral("update --latest takes no image file")
+                          : QStringLiteral("update needs exactly one image file: tessel update FILE.bin"));
         return exUsage;
     }
     TFirmwareImage image;
     QString why;
-    if (!image.Load(positional.at(1), &why)) {
+    if (!latest && !image.Load(positional.at(1), &why)) {
         PrintError(QStringLiteral("cannot read %1: %2").arg(positional.at(1), why));
         return exUsage;
     }
@@ -62,6 +118,8 @@ int CmdUpdate(TCliContext &ctx)
     TLinkSession s;
     int rc = OpenAndIdentify(ctx, s, kIdentifyTimeoutMs);
     if (rc != exOk)
+        return rc;
+    if (latest && (rc = DownloadLatest(ctx, s, image)) != exOk)
         return rc;
 
     TFirmwareTransfer transfer(*s.controller);
@@ -133,19 +191,7 @@ int CmdUpdate(TCliContext &ctx)
         loop.exec();
 
     // The controller restarts and the search finds it again.
-    bool back = false;
-    {
-        QEventLoop again;
-        QObject::connect(s.controller.get(), &TController::identified, &again, [&] {
-            back = true;
-            again.quit();
-        });
-        QTimer::singleShot(kComeBackTimeoutMs, &again, &QEventLoop::quit);
-        if (!s.controller->link().orvaneFound)
-            again.exec();
-        else
-            back = true;
-    }
+    const bool back = WaitForControllerAgain(s, kComeBackTimeoutMs);
     emitLine(QStringLiteral("finished"),
              {{QStringLiteral("outcome"), outcomeName(outcome)}, {QStringLiteral("reconnected"), back}},
              QStringLiteral("%1%2").arg(outcomeName(outcome),

@@ -29,7 +29,9 @@ commands:
   write FILE.par [--port P] [--dry-run] [--password NNNNN] [--json]
                                      send the blocks that differ from the controller, then check them
   update FILE.bin [--port P] [--json]
-                                     send a firmware image over the controller's loader
+  update --latest [--port P] [--json]
+                                     send a firmware image over the controller's loader; --latest asks
+                                     the download service for this controller's image first
                                      (exit 0 done, 1 failed, 3 image refused)
   monitor [--port P] [--seconds N] [--json | --csv FILE]
                                      the live values, one line (or JSON object) per poll;
@@ -41,6 +43,10 @@ commands:
                                      (exit 0 equal, 1 different, 2 trouble)
   report (FILE.par | --port P) --out SHEET.pdf|SHEET.html [--json]
                                      a printable configuration sheet
+  logo PICTURE [--port P] [--x N --y N] [--json]
+                                     crop (centred unless told), reduce and send the start-screen logo
+                                     (exit 0 done, 1 failed, 3 no logo display or engine running)
+  logo --restore [--port P]          the controller's own start screen back
 )";
 
 int languageFromOption(const QString &value, bool &ok)
@@ -83,6 +89,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("out"), QStringLiteral("file to write"), QStringLiteral("FILE")},
         {QStringLiteral("dry-run"), QStringLiteral("say what would be written, write nothing")},
         {QStringLiteral("password"), QStringLiteral("password of a protected controller"), QStringLiteral("NNNNN")},
+        {QStringLiteral("x"), QStringLiteral("left edge of the logo frame on the picture"), QStringLiteral("N")},
+        {QStringLiteral("y"), QStringLiteral("top edge of the logo frame on the picture"), QStringLiteral("N")},
+        {QStringLiteral("restore"), QStringLiteral("the controller's own start screen back")},
+        {QStringLiteral("latest"), QStringLiteral("the latest image from the download service")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")},
     });
     if (!args.parse(app.arguments())) {
@@ -120,6 +130,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("logs"), CmdLogs},
         {QStringLiteral("diff"), CmdDiff},
         {QStringLiteral("report"), CmdReport},
+        {QStringLiteral("logo"), CmdLogo},
     };
     const auto it = commands.find(positional.first());
     if (it == commands.end()) {

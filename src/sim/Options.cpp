@@ -124,6 +124,10 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
              o.loader.imagePath = v;
              return v.empty() ? "expects a path" : "";
          }},
+        {"--logo-image", [&](const std::string& v) -> std::string {
+             o.logo.imagePath = v;
+             return v.empty() ? "expects a path" : "";
+         }},
         {"--record", [&](const std::string& v) -> std::string {
              o.recordPath = v;
              return v.empty() ? "expects a path" : "";
@@ -160,6 +164,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         if (a == "--silent-after")
             o.faults.silentAfter = silentAfter;
     }
+    o.logo.quietSeconds = o.loader.quietSeconds;
     // A controller with the old loader has no device identifier block: the
     // suite tells the two loaders apart by it and by the loader generation.
     if (o.loader.kind == LoaderKind::Old)
@@ -185,6 +190,14 @@ void buildFromOptions(RegisterMap& map, const SimOptions& o)
     }
     for (const auto& [i, v] : o.holds)
         map.setHold(i, v);
+}
+
+RawSessionFactory makeRawSessions(const SimOptions& options, const RegisterMap& map)
+{
+    return [loader = makeLoaderFactory(options.loader, map), logo = makeLogoFactory(options.logo, map)](const Request& r) {
+        std::unique_ptr<RawSession> session = loader(r);
+        return session ? std::move(session) : logo(r);
+    };
 }
 
 std::string usageText()
@@ -214,8 +227,10 @@ std::string usageText()
            "  --loader-drop N         never acknowledge block (old: frame) N, 1-based\n"
            "  --loader-error N        current loader: answer block N with ERR:CRC\n"
            "  --loader-silent         the loader never answers\n"
-           "  --loader-quiet-ms N     a loader without progress for N ms (default 3000) gives up;\n"
-           "                          the controller then answers Modbus again\n"
+           "  --loader-quiet-ms N     a loader (or logo upload) without progress for N ms (default 3000)\n"
+           "                          gives up; the controller then answers Modbus again\n"
+           "Logo (dark display only; entered by 27001 := 169, then 46852 bytes of palette and indices):\n"
+           "  --logo-image FILE       write a complete logo received to FILE as an indexed PNG\n"
            "  --die-with-parent       exit when the parent process dies\n"
            "Faults:\n"
            "  --silent-after N        answer the first N requests, then nothing (SIGUSR1 toggles silence)\n"

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     RegisterMap map;
     buildFromOptions(map, options);
     Responder responder(map, *options.setup.model, FaultPolicy(options.faults));
-    responder.setRawSessionFactory(makeLoaderFactory(options.loader, map));
+    responder.setRawSessionFactory(makeRawSessions(options, map));
     PtyServer server(responder, {options.link, options.recordPath, options.verbose, options.wireBaud, options.faults.delayMs});
     if (!server.open(error)) {
         std::fprintf(stderr, "tessel-sim: %s\n", error.c_str());

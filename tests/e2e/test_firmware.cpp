@@ -35,17 +35,11 @@ QByteArray MakeImage(int size, quint16 model = kModelA, quint16 generation = kGe
     return b;
 }
 
-class PortList {
-public:
-    explicit PortList(const QStringList &ports) { qputenv("TESSEL_SERIAL_PORTS", ports.join(u':').toLocal8Bit()); }
-    ~PortList() { qunsetenv("TESSEL_SERIAL_PORTS"); }
-};
-
 // One controller behind a simulated line, identified, with a transfer ready.
 struct Bench {
     QTemporaryDir dir;
     SimProcess sim;
-    std::optional<PortList> ports;
+    std::optional<ScopedSerialPorts> ports;
     std::unique_ptr<TControllerConnection> link;
     std::unique_ptr<TController> controller;
     std::unique_ptr<TFirmwareTransfer> transfer;

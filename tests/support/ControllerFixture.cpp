@@ -35,6 +35,7 @@ TRegisterValues ControllerFixture::identBlock() const
     v[13] = inputNames;
     v[14] = outputNames;
     v[15] = engineNames;
+    v[19] = caps19;
     return v;
 }
 

@@ -36,6 +36,7 @@ protected:
     quint16 inputNames = 2;  // Hold[13]: names minus one
     quint16 outputNames = 1;
     quint16 engineNames = 0;
+    quint16 caps19 = 0;      // Hold[19]: capability bits (bit 3 the dark display)
     std::map<int, quint16> regs; // the fake controller's registers
     FakeModbusMaster *fake = nullptr;
     std::unique_ptr<TControllerConnection> link;

@@ -26,6 +26,14 @@ void Pump(int ms);
 
 QString BinPath(const QString &name);
 
+// TESSEL_SERIAL_PORTS names exactly these ports while the object lives, so
+// discovery probes only them.
+class ScopedSerialPorts {
+public:
+    explicit ScopedSerialPorts(const QStringList &ports) { qputenv("TESSEL_SERIAL_PORTS", ports.join(u':').toLocal8Bit()); }
+    ~ScopedSerialPorts() { qunsetenv("TESSEL_SERIAL_PORTS"); }
+};
+
 // A simulated controller on a pseudo-terminal, started from build/bin.
 class SimProcess {
 public:

@@ -47,7 +47,7 @@ public:
         m_map = std::make_unique<RegisterMap>();
         buildFromOptions(*m_map, options);
         m_responder = std::make_unique<Responder>(*m_map, *options.setup.model, FaultPolicy(options.faults));
-        m_responder->setRawSessionFactory(makeLoaderFactory(options.loader, *m_map));
+        m_responder->setRawSessionFactory(makeRawSessions(options, *m_map));
         LineConfig line;
         line.watchSignals = false;
         m_server = std::make_unique<PtyServer>(*m_responder, line);

@@ -10,10 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr quint8 kDownloadMark = 114; // 'r'
-} // namespace
-
 bool TFirmwareImage::Load(const QString &path, QString *error)
 {
     const TCheckedFile file = readCheckedFile(TFileKind::Firmware, path);
@@ -155,7 +151,7 @@ TFirmwareStart TFirmwareTransfer::btnSendClick()
         TimerUpdate.start();
         return TFirmwareStart::Started;
     }
-    if (!Compatible() && image.FwrMult != kDownloadMark) {
+    if (!Compatible() && image.FwrMult != TFirmwareImage::kDownloadMark) {
         image.FwrMult = 0;
         emit incompatible();
         return TFirmwareStart::Incompatible;

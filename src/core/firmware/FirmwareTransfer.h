@@ -37,6 +37,7 @@ struct TFirmwareImage {
     quint16 signature[2] = {0, 0};
     // 114 (the letter r) for an image from the download service: the
     // compatibility test is skipped; 0 for a local file.
+    static constexpr quint8 kDownloadMark = 114;
     quint8 FwrMult = 0;
 
     // Current-loader order: low half model code, high half generation.

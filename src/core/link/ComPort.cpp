@@ -1,5 +1,10 @@
 #include "ComPort.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
 TComPort::TComPort(QObject *parent) : QObject(parent) {}
 
 TComPort::~TComPort()
@@ -105,6 +110,19 @@ void TComPort::ClearBuffer(bool input, bool output)
     }
     if (output)
         m_serial->clear(QSerialPort::Output);
+}
+
+qint64 TComPort::OutputPending() const
+{
+    if (!Connected())
+        return 0;
+    qint64 pending = m_serial->bytesToWrite();
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    if (::ioctl(int(m_serial->handle()), TIOCOUTQ, &queued) == 0 && queued > 0)
+        pending += queued;
+#endif
+    return pending;
 }
 
 void TComDataPacket::setComPort(TComPort *port)

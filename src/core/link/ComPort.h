@@ -46,6 +46,9 @@ public:
     // Waits up to timeoutMs for input; true when some is waiting.
     bool WaitForInput(int timeoutMs);
     void ClearBuffer(bool input, bool output);
+    // Bytes written but not yet on the line: still queued here or in the
+    // system's output buffer. 0 on a closed port.
+    qint64 OutputPending() const;
 
     // When event-driven, arriving bytes are handed out by rxData instead of
     // waiting for ReadStr (the old-loader dialogue on the UI thread).

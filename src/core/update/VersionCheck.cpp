@@ -1,6 +1,7 @@
 #include "update/VersionCheck.h"
 
 #include "i18n/Translation.h"
+#include "update/HttpsTrust.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,6 +159,7 @@ void TVersionCheck::CheckForUpdate(const QString &currentVersion, int language)
     }
     QNetworkRequest request{QUrl(address)};
     request.setRawHeader("Cache-Control", "no-cache");
+    request.setSslConfiguration(https::Configuration());
     // Qt has no separate connection time-out: a stalled transfer is dropped
     // after the response time-out, and the whole exchange after both.
     request.setTransferTimeout(m_responseMs);
@@ -245,6 +247,7 @@ bool TSetupDownload::start(const QString &url)
     }
     QNetworkRequest request{QUrl(TVersionCheck::WithTimeQuery(url))};
     request.setRawHeader("Cache-Control", "no-cache");
+    request.setSslConfiguration(https::Configuration());
     request.setTransferTimeout(m_stallMs);
     QNetworkReply *reply = m_net->get(request);
     m_reply = reply;

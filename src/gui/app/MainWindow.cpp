@@ -584,6 +584,8 @@ void TTesselSuite::connectCore()
     connect(m_controller.get(), &TController::sendRefused, this, [this](const QString &reason) {
         TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"), reason);
     });
+    // The header is off while the port is lent to raw traffic (firmware, logo).
+    connect(m_link.get(), &TControllerConnection::rawTrafficStarted, this, [this] { LayHeader->setEnabled(false); });
     connect(m_link.get(), &TControllerConnection::monitoringTick, this, [this] { ShowPage(TabMon); });
     connect(m_controller.get(), &TController::identified, this, &TTesselSuite::OnIdentified);
     connect(m_controller.get(), &TController::identityChanged, this, &TTesselSuite::OnIdentityChanged);

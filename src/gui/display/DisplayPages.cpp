@@ -1,10 +1,12 @@
 #include "DisplayPages.h"
+#include "LogoPage.h"
 
 #include "app/TextRegistry.h"
 #include "display/DisplayTexts.h"
 #include "i18n/Translation.h"
 #include "pages/ParameterScreen.h"
 #include "registers/Controller.h"
+#include "widgets/NeoProgressBar.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -69,15 +71,6 @@ QLabel *Caption(TTextRegistry &texts, QWidget *parent, const char *key, const ch
     return label;
 }
 
-QPushButton *Button(TTextRegistry &texts, QWidget *parent, const char *name, const char *key)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCursor(Qt::PointingHandCursor);
-    texts.custom(button, key, [button](const QString &t) { button->setText(t); });
-    return button;
-}
-
 QSpinBox *Number(QWidget *parent, const char *name, int min, int value)
 {
     auto *box = new QSpinBox(parent);
@@ -89,6 +82,15 @@ QSpinBox *Number(QWidget *parent, const char *name, int min, int value)
 }
 
 } // namespace
+
+QPushButton *DisplayPageButton(TTextRegistry &texts, QWidget *parent, const char *name, const char *key)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setCursor(Qt::PointingHandCursor);
+    texts.custom(button, key, [button](const QString &t) { button->setText(t); });
+    return button;
+}
 
 // ---- display texts -----------------------------------------------------------------
 
@@ -151,7 +153,7 @@ TDisplayTextPage::TDisplayTextPage(TParameterScreen &screen, TController &contro
     // No more than the controller keeps: nothing is cut without the user seeing it.
     Edit32->setMaxLength(display::kLineLength);
     Edit38->setMaxLength(display::kLineLength);
-    Button17 = Button(reg, panel, "Button17", TextoFixo("Enviar Mensagens"));
+    Button17 = DisplayPageButton(reg, panel, "Button17", TextoFixo("Enviar Mensagens"));
     col->addWidget(Button17, 0, Qt::AlignRight);
     col->addStretch(1);
     panel->setMinimumWidth(340);
@@ -218,9 +220,9 @@ TManufacturerPage::TManufacturerPage(TParameterScreen &screen, TController &cont
     NumberBox1 = Number(panel, "NumberBox1", display::kCodeMin, display::kCodeDefault);
     NumberBox2 = Number(panel, "NumberBox2", 0, 0);
     numHoras = Number(panel, "numHoras", 0, 0);
-    Button16 = Button(reg, panel, "Button16", TextoFixo("Enviar"));
-    Button15 = Button(reg, panel, "Button15", TextoFixo("Alterar"));
-    Button22 = Button(reg, panel, "Button22", TextoFixo("Alterar"));
+    Button16 = DisplayPageButton(reg, panel, "Button16", TextoFixo("Enviar"));
+    Button15 = DisplayPageButton(reg, panel, "Button15", TextoFixo("Alterar"));
+    Button22 = DisplayPageButton(reg, panel, "Button22", TextoFixo("Alterar"));
     grid->addWidget(Caption(reg, panel, TextoFixo("Enviar código")), 0, 0);
     grid->addWidget(NumberBox1, 0, 1);
     grid->addWidget(Button16, 0, 2);
@@ -278,7 +280,11 @@ void RegisterDisplayPages(TParameterScreen &screen, TController &controller)
 {
     auto *texts = new TDisplayTexts(controller, &screen);
     auto *custom = new TDisplayTextPage(screen, controller, *texts);
-    screen.setBuilder(QStringLiteral("Custom"), [custom] { custom->CustomClick(); });
+    auto *logoPage = new TLogoPage(screen, controller, *custom);
+    screen.setBuilder(QStringLiteral("Custom"), [custom, logoPage] {
+        logoPage->NeoProgressBar3->setValue(0);
+        custom->CustomClick();
+    });
     // The clock follows the PC's; the page on screen stays as it is.
     screen.setBuilder(QStringLiteral("TreeRel"), [texts, &controller] {
         controller.TrackWrite(texts->SyncClock(QDateTime::currentDateTime()),

@@ -11,6 +11,11 @@ class QWidget;
 class TController;
 class TDisplayTexts;
 class TParameterScreen;
+class TTextRegistry;
+
+// A button of the display pages: named, pointing hand, its text following
+// the language.
+QPushButton *DisplayPageButton(TTextRegistry &texts, QWidget *parent, const char *name, const char *key);
 
 // The display customization page: the two text lines beside a simulated
 // display with the PC's clock. The logo's picture and buttons live in

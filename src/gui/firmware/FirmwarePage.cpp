@@ -8,6 +8,7 @@
 #include "widgets/NeoProgressBar.h"
 
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QLabel>
@@ -39,8 +40,20 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
     LblPercent->setMinimumWidth(48);
     bar->addWidget(LblPercent);
     v->addLayout(bar);
+    // The download's own bar, shown only while an image arrives.
+    NeoProgressBar2 = new TNeoProgressBar(this);
+    NeoProgressBar2->setObjectName(QStringLiteral("NeoProgressBar2"));
+    NeoProgressBar2->setMinimumHeight(8);
+    NeoProgressBar2->setMin(0);
+    NeoProgressBar2->setMax(100);
+    NeoProgressBar2->hide();
+    v->addWidget(NeoProgressBar2);
 
     auto *buttons = new QHBoxLayout;
+    layOpenCloud = new QPushButton(this);
+    layOpenCloud->setObjectName(QStringLiteral("layOpenCloud"));
+    texts.text(layOpenCloud, TextoFixo("Baixar a última versão"));
+    layOpenCloud->setGraphicsEffect(new QGraphicsOpacityEffect(layOpenCloud));
     layOpenBin = new QPushButton(this);
     layOpenBin->setObjectName(QStringLiteral("layOpenBin"));
     texts.text(layOpenBin, TextoFixo("Abrir arquivo"));
@@ -50,12 +63,18 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
     btnCancelUpload = new QPushButton(this);
     btnCancelUpload->setObjectName(QStringLiteral("btnCancelUpload"));
     texts.text(btnCancelUpload, TextoFixo("Cancelar"));
-    for (QPushButton *b : {layOpenBin, btnSend, btnCancelUpload})
+    for (QPushButton *b : {layOpenCloud, layOpenBin, btnSend, btnCancelUpload})
         buttons->addWidget(b);
     v->addLayout(buttons);
     btnSend->setEnabled(false);
 
+    connect(layOpenCloud, &QPushButton::clicked, this, &TFirmwarePage::layOpenCloudClick);
     connect(layOpenBin, &QPushButton::clicked, this, &TFirmwarePage::layOpenBinClick);
+    connect(&download, &TFirmwareDownload::downloadStarted, this,
+            [this] { AddUpdateLogLine(Traduzir(QStringLiteral("Iniciando download do arquivo...")), false); });
+    connect(&download, &TFirmwareDownload::progress, this, [this](int percent) { NeoProgressBar2->setValue(percent); });
+    connect(&download, &TFirmwareDownload::succeeded, this, &TFirmwarePage::OnDownloaded);
+    connect(&download, &TFirmwareDownload::failed, this, &TFirmwarePage::OnDownloadFailed);
     connect(btnSend, &QPushButton::clicked, this, &TFirmwarePage::btnSendClick);
     connect(btnCancelUpload, &QPushButton::clicked, this, &TFirmwarePage::btnCancelUploadClick);
     connect(&transfer, &TFirmwareTransfer::logLine, this, &TFirmwarePage::AddUpdateLogLine);
@@ -65,6 +84,7 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
         TNeoDialog::Show(m_dialogParent, QStringLiteral("Tessel Suite"),
                          Traduzir(QStringLiteral("Firmware incompatível com o hardware")));
         layOpenBin->setEnabled(true);
+        layOpenCloud->setEnabled(true);
         btnSend->setEnabled(false);
     });
     connect(&controller.link(), &TControllerConnection::resetToDisconnected, this, &TFirmwarePage::OnReset);
@@ -86,10 +106,77 @@ void TFirmwarePage::Open()
     m_holdOutcome = false;
     m_awaitRestart = false;
     AddUpdateNoteLine(Traduzir(QStringLiteral("Opções de atualização")), true);
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Última versão disponibilizada na SkyholdCloud.")), false);
     AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo localizado em seu computador.")), false);
     AddUpdateLogLine(QStringLiteral("******************************************************"), true);
     link.Update = true;
+    download.Abort();
+    NeoProgressBar2->setValue(0);
+    NeoProgressBar2->hide();
+    SetCloudButtonDimmed(false);
+    layOpenCloud->setEnabled(true);
     layOpenBin->setEnabled(true);
+}
+
+void TFirmwarePage::SetCloudButtonDimmed(bool dimmed)
+{
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(layOpenCloud->graphicsEffect()))
+        effect->setOpacity(dimmed ? 0.7 : 1.0);
+    // One request at a time.
+    layOpenCloud->setEnabled(!dimmed);
+}
+
+void TFirmwarePage::layOpenCloudClick()
+{
+    if (download.busy())
+        return;
+    SetCloudButtonDimmed(true);
+    AddUpdateLogLine(Traduzir(QStringLiteral("Conectando a SkyholdCloud...")), false);
+    ShowUpdateProgress(0);
+    NeoProgressBar2->setValue(0);
+    NeoProgressBar2->show();
+    transfer.image.FwrMult = TFirmwareImage::kDownloadMark;
+    btnSend->setEnabled(false);
+    download.Start(m_controller.device_id);
+}
+
+void TFirmwarePage::OnDownloaded(const QString &path)
+{
+    NeoProgressBar2->hide();
+    SetCloudButtonDimmed(false);
+    TFirmwareImage image;
+    QString error;
+    if (!image.Load(path, &error)) {
+        AddUpdateLogLine(Traduzir(QStringLiteral("Erro ao abrir arquivo de firmware: ")) + Traduzir(error), true);
+        return;
+    }
+    // From the download service: the compatibility test is skipped.
+    image.FwrMult = TFirmwareImage::kDownloadMark;
+    transfer.image = image;
+    if (transfer.oldLoader())
+        DescribeOldImage(image);
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Clique em ENVIAR para atualizar.")), true);
+    ProgressBar1->setValue(0);
+    LblPercent->clear();
+    btnSend->setEnabled(true);
+}
+
+void TFirmwarePage::OnDownloadFailed(const QString &message)
+{
+    AddUpdateLogLine(Traduzir(QStringLiteral("ERRO CRÍTICO: ")) + message, true);
+    NeoProgressBar2->hide();
+    SetCloudButtonDimmed(false);
+}
+
+void TFirmwarePage::DescribeOldImage(const TFirmwareImage &image)
+{
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Firmware carregado na memória (")) + QString::number(image.filesize)
+                          + QStringLiteral(" bytes)"),
+                      false);
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Assinatura: 0x"))
+                          + QStringLiteral("%1").arg(image.sigOld(), 8, 16, QLatin1Char('0')).toUpper(),
+                      false);
+    AddUpdateNoteLine(QString(), true);
 }
 
 void TFirmwarePage::layOpenBinClick()
@@ -110,13 +197,7 @@ void TFirmwarePage::layOpenBinClick()
     }
     transfer.image = image;
     if (old) {
-        AddUpdateNoteLine(Traduzir(QStringLiteral("Firmware carregado na memória (")) + QString::number(image.filesize)
-                              + QStringLiteral(" bytes)"),
-                          false);
-        AddUpdateNoteLine(Traduzir(QStringLiteral("Assinatura: 0x"))
-                              + QStringLiteral("%1").arg(image.sigOld(), 8, 16, QLatin1Char('0')).toUpper(),
-                          false);
-        AddUpdateNoteLine(QString(), true);
+        DescribeOldImage(image);
     } else {
         AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo local selecionado.")), false);
     }
@@ -150,6 +231,7 @@ void TFirmwarePage::StartSend()
     layOpenBin->setEnabled(false);
     // From here the page holds on to whatever comes of it.
     m_holdOutcome = true;
+    layOpenCloud->setEnabled(false);
     // The old loader's dialogue is driven by the controller alone.
     btnCancelUpload->setEnabled(!old);
 }

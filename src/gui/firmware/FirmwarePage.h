@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/FirmwareDownload.h"
 #include "firmware/FirmwareTransfer.h"
 
 #include <QWidget>
@@ -21,12 +22,15 @@ public:
     TFirmwarePage(TController &controller, TTextRegistry &texts, QWidget *dialogParent, QWidget *parent = nullptr);
 
     TFirmwareTransfer transfer;
+    TFirmwareDownload download;
 
     // The file dialog (the window's askOpenPath hook); empty means cancelled.
     std::function<QString(const QString &filter)> askOpenPath;
 
     QListWidget *ListBoxLog = nullptr;
+    QPushButton *layOpenCloud = nullptr;
     QPushButton *layOpenBin = nullptr;
+    TNeoProgressBar *NeoProgressBar2 = nullptr;
     QPushButton *btnSend = nullptr;
     QPushButton *btnCancelUpload = nullptr;
     TNeoProgressBar *ProgressBar1 = nullptr;
@@ -42,6 +46,7 @@ public:
     void NoteIdentified(const QString &idLine);
     // Asks before flashing; the test answers without a modal dialog.
     std::function<void(const QString &question, std::function<void(bool)> answer)> askFlash;
+    void layOpenCloudClick();
     void layOpenBinClick();
     void btnSendClick();
     void btnCancelUploadClick();
@@ -56,6 +61,11 @@ private:
     void OnFinished(TFirmwareOutcome outcome);
     bool m_holdOutcome = false;
     bool m_awaitRestart = false;
+    // The old loader's image described in the list: size and signature.
+    void DescribeOldImage(const TFirmwareImage &image);
+    void OnDownloaded(const QString &path);
+    void OnDownloadFailed(const QString &message);
+    void SetCloudButtonDimmed(bool dimmed);
 
     TController &m_controller;
     QWidget *m_dialogParent;
