@@ -17,6 +17,8 @@ int CmdUpdate(TCliContext &ctx);
 
 namespace {
 
+constexpr int kDefaultBoundSeconds = 120;
+
 const char *kUsage = R"(usage: tessel [--lang en|pt|es] <command> [options]
 
 commands:
@@ -41,6 +43,11 @@ commands:
                                      (exit 0 equal, 1 different, 2 trouble)
   report (FILE.par | --port P) --out SHEET.pdf|SHEET.html [--json]
                                      a printable configuration sheet
+
+options of every command that talks to a controller:
+  --max-seconds N                    give up on the whole command after N seconds
+                                     (default: 120, update: 120 plus the image's time)
+  --wait-ms N                        how long each step waits for an answer
 )";
 
 int languageFromOption(const QString &value, bool &ok)
@@ -83,6 +90,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("out"), QStringLiteral("file to write"), QStringLiteral("FILE")},
         {QStringLiteral("dry-run"), QStringLiteral("say what would be written, write nothing")},
         {QStringLiteral("password"), QStringLiteral("password of a protected controller"), QStringLiteral("NNNNN")},
+        {QStringLiteral("max-seconds"), QStringLiteral("overall bound of the command"), QStringLiteral("N")},
+        {QStringLiteral("wait-ms"), QStringLiteral("time each step waits for the controller"), QStringLiteral("N")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")},
     });
     if (!args.parse(app.arguments())) {
@@ -128,5 +137,18 @@ int main(int argc, char *argv[])
         return exUsage;
     }
     TCliContext ctx{args, args.isSet(QStringLiteral("json"))};
+    // Listing ports waits for nothing, watch and monitor run as long as they are told, and
+    // update sets a bound that fits its image.
+    const QStringList ownBound = {QStringLiteral("ports"), QStringLiteral("watch"), QStringLiteral("monitor"),
+                                 QStringLiteral("update")};
+    if (!ownBound.contains(it->first)) {
+        bool ok = true;
+        const int bound = OverallBoundSeconds(ctx, kDefaultBoundSeconds, &ok);
+        if (!ok) {
+            PrintError(QStringLiteral("--max-seconds needs a whole number of seconds from 1 to 86400"));
+            return exUsage;
+        }
+        ArmOverallBound(bound);
+    }
     return it->second(ctx);
 }
