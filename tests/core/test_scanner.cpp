@@ -107,6 +107,7 @@ TEST_F(ScannerTest, FailedRepliesAndTimeOutGiveNotFound)
     // The reasons are the user's words, never the outcome's internal name.
     TTransactionInfo refused, damaged;
     refused.Reply = srExceptionReply;
+    refused.ExceptionCode = 2;
     damaged.Reply = srInvalidFrame;
     EXPECT_EQ(scanner.LastErrors(), (QStringList{DescribeReply(refused), DescribeReply(damaged)}));
     for (const QString &why : scanner.LastErrors())

@@ -169,16 +169,6 @@ const TTranslationRow kRows[] = {
     {"Atualizar o firmware do controlador", "Update the controller firmware", "Actualizar el firmware del controlador"},
     {"Wi-Fi", "Wi-Fi", "Wi-Fi"},
 
-    // What happened to one request on the link
-    {"sem resposta do controlador", "no reply from the controller", "sin respuesta del controlador"},
-    {"resposta danificada (CRC ou tamanho)", "damaged reply (CRC or length)", "respuesta dañada (CRC o longitud)"},
-    {"resposta que não corresponde ao pedido", "reply that does not match the request", "respuesta que no corresponde a la solicitud"},
-    {"resposta de outro endereço", "reply from another address", "respuesta de otra dirección"},
-    {"pedido recusado pelo controlador (código %1)", "request refused by the controller (code %1)", "solicitud rechazada por el controlador (código %1)"},
-    {"Imagem de firmware vazia.", "Empty firmware image.", "Imagen de firmware vacía."},
-    {"Imagem de firmware grande demais para o carregador do controlador.", "Firmware image too large for the controller's loader.", "Imagen de firmware demasiado grande para el cargador del controlador."},
-    {"resposta normal", "normal reply", "respuesta normal"},
-
     // Controller search and password protection
     {"Nenhum controlador encontrado.", "No controller found.", "Ningún controlador encontrado."},
     {"Buscando controlador...", "Searching for controller...", "Buscando controlador..."},
