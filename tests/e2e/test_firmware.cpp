@@ -315,20 +315,13 @@ TEST_F(Firmware, EmptyAndOversizedImagesNeverGoOut)
         SCOPED_TRACE(old ? "old loader" : "current loader");
         Bench b;
         ASSERT_TRUE(b.start(old ? QStringList{QStringLiteral("--loader"), QStringLiteral("old")} : QStringList{}));
-        const struct {
-            QByteArray image;
-            QString says;
-        } cases[] = {
-            {QByteArray(), T("Imagem de firmware vazia.")},
-            {MakeImage(int(TFirmwareTransfer::kMaxImageBytes + 1)),
-             T("Imagem de firmware grande demais para o carregador do controlador.")},
-        };
-        for (const auto &k : cases) {
-            ASSERT_TRUE(b.choose(k.image));
-            EXPECT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Incompatible);
-            EXPECT_FALSE(b.transfer->running());
-            EXPECT_EQ(b.log.last(), QStringLiteral("E ") + k.says);
-        }
+        // An empty image is chosen but never sent.
+        ASSERT_TRUE(b.choose(QByteArray()));
+        EXPECT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Incompatible);
+        EXPECT_FALSE(b.transfer->running());
+        EXPECT_EQ(b.log.last(), QStringLiteral("E ") + T("Imagem de firmware vazia."));
+        // One beyond what the loaders carry is not even taken in.
+        EXPECT_FALSE(b.choose(MakeImage(int(TFirmwareTransfer::kMaxImageBytes + 1))));
         Pump(300);
         EXPECT_FALSE(b.wroteUpdateMode());
         EXPECT_TRUE(b.link->Active()) << "the link stays as it was";
