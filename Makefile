@@ -7,7 +7,15 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-serialport-dev qt6-serialbus-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev \
 	libsimpleini-dev libgtest-dev googletest xvfb xauth poppler-utils openssl
 
-.PHONY: all deps build test run clean bench
+.PHONY: all deps build test run clean bench fuzz check-asan
+
+# Fuzzing needs clang with libFuzzer; the ordinary build and CI do not.
+FUZZ_PACKAGES := clang
+FUZZ_DIR ?= build-fuzz
+SECONDS ?= 60
+ASAN_DIR ?= build-asan
+ASAN_GUI ?= ON
+ASAN_TESTS ?=
 
 all: build
 
@@ -39,5 +47,33 @@ bench: build
 	$(BUILD_DIR)/bin/link_latency
 	$(BUILD_DIR)/bin/param_read
 
+# Every fuzz target for SECONDS seconds. New inputs go to $(FUZZ_DIR)/corpus,
+# failures to $(FUZZ_DIR)/crashes; copy a failing input into tests/fuzz/found/<target>
+# so the ordinary test run replays it from then on.
+fuzz:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(DEB_PACKAGES) $(FUZZ_PACKAGES)"
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@mkdir -p $(FUZZ_DIR)/crashes; status=0; \
+	for t in $(FUZZ_DIR)/fuzz/fuzz_*; do \
+	  name=$$(basename $$t); short=$${name#fuzz_}; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$short; \
+	  echo "== $$short"; \
+	  $$t -max_total_time=$(SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$short- \
+	    $(FUZZ_DIR)/corpus/$$short tests/fuzz/corpus/$$short 2>&1 \
+	    | grep -E "stat::number_of_executed_units|ERROR|property failed|Test unit written|SUMMARY" || true; \
+	  ls $(FUZZ_DIR)/crashes/$$short-* >/dev/null 2>&1 && status=1; \
+	done; exit $$status
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (ASAN_GUI=OFF ASAN_TESTS="-R ..." for a part of it).
+check-asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTESSEL_SANITIZE=ON -DTESSEL_GUI=$(ASAN_GUI)
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) $(ASAN_TESTS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR)

@@ -10,7 +10,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -70,6 +72,46 @@ void InstallQuitOnSignals()
 #endif
 }
 
+namespace {
+QString g_step = QStringLiteral("start");
+} // namespace
+
+void SetStep(const QString &step)
+{
+    g_step = step;
+}
+
+void ArmOverallBound(int seconds)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    // Nested event loops of every step run this timer too; the exit is
+    // immediate so no step can hold the command past its bound.
+    QObject::connect(timer, &QTimer::timeout, [seconds] {
+        PrintError(QStringLiteral("gave up after %1 s waiting for the controller (step: %2)").arg(seconds).arg(g_step));
+        std::fflush(stdout);
+        std::_Exit(exNotFound);
+    });
+    timer->start(std::chrono::seconds(seconds));
+}
+
+int OverallBoundSeconds(const TCliContext &ctx, int defaultSeconds, bool *ok)
+{
+    *ok = true;
+    if (!ctx.args.isSet(QStringLiteral("max-seconds")))
+        return defaultSeconds;
+    const int v = ctx.args.value(QStringLiteral("max-seconds")).toInt(ok);
+    *ok = *ok && v > 0 && v <= 24 * 3600;
+    return v;
+}
+
+int StepWaitMs(const TCliContext &ctx, int defaultMs)
+{
+    bool ok = false;
+    const int v = ctx.args.value(QStringLiteral("wait-ms")).toInt(&ok);
+    return ok && v > 0 ? v : defaultMs;
+}
+
 QString DescribeOpenFailure(const QString &port, const QString &error)
 {
     const QString problem = DescribePortProblem(port);
@@ -88,6 +130,7 @@ TLinkSession::~TLinkSession()
 int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs)
 {
     session.clock.start();
+    SetStep(QStringLiteral("identification"));
     session.link = std::make_unique<TControllerConnection>();
     session.controller = std::make_unique<TController>(*session.link);
 

@@ -32,6 +32,16 @@ void PrintError(const QString &message);
 // Quits the event loop on Ctrl-C / SIGTERM, so the port is closed cleanly.
 void InstallQuitOnSignals();
 
+// The whole command gives up after this long, whatever it waits for: a
+// script that runs it always gets an answer. The step named last is the one
+// the message blames.
+void ArmOverallBound(int seconds);
+void SetStep(const QString &step);
+// --max-seconds, or the command's own bound.
+int OverallBoundSeconds(const TCliContext &ctx, int defaultSeconds, bool *ok);
+// --wait-ms: how long one step waits for the controller, or the step's own.
+int StepWaitMs(const TCliContext &ctx, int defaultMs);
+
 // Opens the named port, or runs one discovery pass, and waits for the
 // controller's identification. Returns exOk with the core objects ready, or
 // prints the reason and returns the exit code.

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr int kIdentifyTimeoutMs = 4000;
-constexpr int kChainTimeoutMs = 30000;
+constexpr int kChainDefaultMs = 30000;
+int kChainTimeoutMs = kChainDefaultMs;
 
 // Counts every completed request of the session's link.
 struct RequestCounter {
@@ -124,17 +125,20 @@ int CmdRead(TCliContext &ctx)
         PrintError(QStringLiteral("read needs --out FILE.par"));
         return exUsage;
     }
+    kChainTimeoutMs = StepWaitMs(ctx, kChainDefaultMs);
     TLinkSession s;
     int rc = OpenAndIdentify(ctx, s, kIdentifyTimeoutMs);
     if (rc != exOk)
         return rc;
     TController &c = *s.controller;
     RequestCounter counter(c.master());
+    SetStep(QStringLiteral("parameter read"));
     rc = ReadWholeSet(s);
     if (rc != exOk)
         return rc;
 
     QString written, why;
+    SetStep(QStringLiteral("saving the file"));
     if (!c.SaveParameterFile(out, &written, &why)) {
         PrintError(QStringLiteral("%1: %2 (%3)").arg(Traduzir(QStringLiteral("Erro ao salvar arquivo")), written, why));
         return exNotFound;
@@ -187,6 +191,7 @@ int CmdWrite(TCliContext &ctx)
         return exNotFound;
     }
 
+    kChainTimeoutMs = StepWaitMs(ctx, kChainDefaultMs);
     TLinkSession s;
     int rc = OpenAndIdentify(ctx, s, kIdentifyTimeoutMs);
     if (rc != exOk)
@@ -204,6 +209,7 @@ int CmdWrite(TCliContext &ctx)
     c.ApplyParameterFile(file);
 
     // Only what really differs from the controller goes out.
+    SetStep(QStringLiteral("reading the controller's values"));
     TParamArray current{};
     if (!ReadControllerParameters(s, current, why)) {
         PrintError(why);
@@ -221,6 +227,7 @@ int CmdWrite(TCliContext &ctx)
 
     QList<const TSendBlock *> written;
     if (!dryRun && !planned.isEmpty()) {
+        SetStep(QStringLiteral("write"));
         Waiter w(s, kChainTimeoutMs);
         QObject::connect(&c, &TController::blockWritten, [&](int block, quint16, int) {
             written << &store::kSendBlocks[size_t(block - 1)];
@@ -242,9 +249,10 @@ int CmdWrite(TCliContext &ctx)
             return exNotFound;
         }
         // Read back: the controller must now hold every sent value.
+        SetStep(QStringLiteral("read-back"));
         TParamArray after{};
         if (!ReadControllerParameters(s, after, why)) {
-            PrintError(why);
+            PrintError(QStringLiteral("the values were written but could not be checked: ") + why);
             return exNotFound;
         }
         QStringList differ;

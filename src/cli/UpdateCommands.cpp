@@ -115,6 +115,17 @@ int CmdUpdate(TCliContext &ctx)
         return exUsage;
     }
 
+    // The old loader's 115200 baud carries about 11 kB a second; the bound
+    // allows for a slower line and the restart on top.
+    bool boundOk = true;
+    const int bound = OverallBoundSeconds(ctx, 120 + int(image.binData.size() / 4000), &boundOk);
+    if (!boundOk) {
+        PrintError(QStringLiteral("--max-seconds needs a whole number of seconds from 1 to 86400"));
+        return exUsage;
+    }
+    ArmOverallBound(bound);
+    const int stepMs = StepWaitMs(ctx, 0);
+
     TLinkSession s;
     int rc = OpenAndIdentify(ctx, s, kIdentifyTimeoutMs);
     if (rc != exOk)
@@ -125,6 +136,8 @@ int CmdUpdate(TCliContext &ctx)
     TFirmwareTransfer transfer(*s.controller);
     transfer.image = image;
     transfer.ConfigureFirmwarePort();
+    if (stepMs > 0)
+        transfer.setTimeouts(stepMs, stepMs, stepMs, stepMs);
 
     const auto emitLine = [&](const QString &event, const QJsonObject &fields, const QString &text) {
         if (ctx.json) {
@@ -172,10 +185,15 @@ int CmdUpdate(TCliContext &ctx)
         loop.quit();
     });
 
+    SetStep(QStringLiteral("firmware transfer"));
     switch (transfer.btnSendClick()) {
     case TFirmwareStart::Started:
         break;
     case TFirmwareStart::Incompatible:
+        if (!lastError.isEmpty()) {
+            PrintError(Traduzir(lastError));
+            return exIncompatible;
+        }
         PrintError(QStringLiteral("%1 (image for model %2, loader %3; controller %4, loader %5)")
                        .arg(Traduzir(QStringLiteral("Firmware incompatível com o hardware")))
                        .arg(image.signature[0])
@@ -191,13 +209,17 @@ int CmdUpdate(TCliContext &ctx)
         loop.exec();
 
     // The controller restarts and the search finds it again.
-    const bool back = WaitForControllerAgain(s, kComeBackTimeoutMs);
+    SetStep(QStringLiteral("the controller's restart"));
+    const bool back = WaitForControllerAgain(s, stepMs > 0 ? stepMs : kComeBackTimeoutMs);
     emitLine(QStringLiteral("finished"),
              {{QStringLiteral("outcome"), outcomeName(outcome)}, {QStringLiteral("reconnected"), back}},
              QStringLiteral("%1%2").arg(outcomeName(outcome),
                                         back ? QStringLiteral(", controller answers again")
                                              : QStringLiteral(", controller not found again")));
-    if (outcome != TFirmwareOutcome::Done)
-        PrintError(lastError.isEmpty() ? QStringLiteral("the update %1").arg(outcomeName(outcome)) : lastError);
+    if (outcome != TFirmwareOutcome::Done) {
+        const QString what = lastError.isEmpty() ? QStringLiteral("the update %1").arg(outcomeName(outcome))
+                                                 : Traduzir(lastError);
+        PrintError(QStringLiteral("%1 (stopped at %2% of the image)").arg(what).arg(transfer.percent()));
+    }
     return exitFor(outcome);
 }

@@ -17,6 +17,8 @@ int CmdUpdate(TCliContext &ctx);
 
 namespace {
 
+constexpr int kDefaultBoundSeconds = 120;
+
 const char *kUsage = R"(usage: tessel [--lang en|pt|es] <command> [options]
 
 commands:
@@ -47,6 +49,11 @@ commands:
                                      crop (centred unless told), reduce and send the start-screen logo
                                      (exit 0 done, 1 failed, 3 no logo display or engine running)
   logo --restore [--port P]          the controller's own start screen back
+
+options of every command that talks to a controller:
+  --max-seconds N                    give up on the whole command after N seconds
+                                     (default: 120, update: 120 plus the image's time)
+  --wait-ms N                        how long each step waits for an answer
 )";
 
 int languageFromOption(const QString &value, bool &ok)
@@ -93,6 +100,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("y"), QStringLiteral("top edge of the logo frame on the picture"), QStringLiteral("N")},
         {QStringLiteral("restore"), QStringLiteral("the controller's own start screen back")},
         {QStringLiteral("latest"), QStringLiteral("the latest image from the download service")},
+        {QStringLiteral("max-seconds"), QStringLiteral("overall bound of the command"), QStringLiteral("N")},
+        {QStringLiteral("wait-ms"), QStringLiteral("time each step waits for the controller"), QStringLiteral("N")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")},
     });
     if (!args.parse(app.arguments())) {
@@ -139,5 +148,18 @@ int main(int argc, char *argv[])
         return exUsage;
     }
     TCliContext ctx{args, args.isSet(QStringLiteral("json"))};
+    // Listing ports waits for nothing, watch and monitor run as long as they are told, and
+    // update sets a bound that fits its image.
+    const QStringList ownBound = {QStringLiteral("ports"), QStringLiteral("watch"), QStringLiteral("monitor"),
+                                 QStringLiteral("update")};
+    if (!ownBound.contains(it->first)) {
+        bool ok = true;
+        const int bound = OverallBoundSeconds(ctx, kDefaultBoundSeconds, &ok);
+        if (!ok) {
+            PrintError(QStringLiteral("--max-seconds needs a whole number of seconds from 1 to 86400"));
+            return exUsage;
+        }
+        ArmOverallBound(bound);
+    }
     return it->second(ctx);
 }

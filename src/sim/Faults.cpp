@@ -5,7 +5,9 @@ namespace tessel::sim {
 bool FaultPolicy::answers()
 {
     ++requests_;
-    if (silenced_)
+    if (options_.unplugAfter && requests_ > *options_.unplugAfter)
+        unplugged_ = true;
+    if (silenced_ || unplugged_)
         return false;
     return !options_.silentAfter || requests_ <= *options_.silentAfter;
 }

@@ -16,6 +16,7 @@ struct Rejection {
 // Faults a test can ask for; every "every N" counts the replies actually sent, 1-based.
 struct FaultOptions {
     std::optional<std::uint64_t> silentAfter;  // answer this many requests, then none
+    std::optional<std::uint64_t> unplugAfter;  // answer this many requests, then leave the line
     std::vector<Rejection> rejects;            // requests at this start get this exception
     unsigned badCrcEvery = 0;
     unsigned wrongAddressEvery = 0;            // reply carries server address 2, CRC valid for it
@@ -37,12 +38,15 @@ public:
     void damage(Bytes& reply);
     void toggleSilence() { silenced_ = !silenced_; }
     bool silenced() const { return silenced_; }
+    // The cable is pulled: the line goes away with no further word.
+    bool unplugged() const { return unplugged_; }
 
 private:
     FaultOptions options_;
     std::uint64_t requests_ = 0;
     std::uint64_t replies_ = 0;
     bool silenced_ = false;
+    bool unplugged_ = false;
 };
 
 } // namespace tessel::sim

@@ -20,6 +20,7 @@ public:
     ~LoaderSession() override { dump(); }
 
     bool finished() const override { return finished_; }
+    bool unplugged() const override { return unplugged_; }
     std::optional<double> wakeAt() const override
     {
         if (finished_)
@@ -63,6 +64,12 @@ protected:
     }
     virtual Bytes later() { return {}; }
     void finish() { finished_ = true; }
+    // Block (frame) `n` has arrived: true when the cable is pulled at it.
+    bool pullsCableAt(unsigned n)
+    {
+        unplugged_ = unplugged_ || (o_.unplugBlock != 0 && n == o_.unplugBlock);
+        return unplugged_;
+    }
     bool signatureAccepted() const
     {
         if (o_.refuseSignature || image_.size() < 4)
@@ -99,6 +106,7 @@ private:
     std::optional<double> pendingDelay_;
     std::optional<double> pendingAt_;
     bool finished_ = false;
+    bool unplugged_ = false;
     bool dumped_ = false;
 };
 
@@ -138,7 +146,7 @@ public:
             inBlock_ = 0;
             ++block_;
             stepped();
-            if (block_ == o_.dropBlock) {
+            if (block_ == o_.dropBlock || pullsCableAt(block_)) {
                 stalled_ = true;
                 return out;
             }
@@ -210,7 +218,7 @@ public:
                 continue;
             inFrame_ = 0;
             stepped();
-            if (++frame_ == o_.dropBlock) {
+            if (++frame_ == o_.dropBlock || pullsCableAt(frame_)) {
                 stalled_ = true;
                 return out;
             }

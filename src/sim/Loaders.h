@@ -21,6 +21,7 @@ struct LoaderOptions {
     LoaderKind kind = LoaderKind::Current;
     bool refuseSignature = false;  // whatever the image carries
     unsigned dropBlock = 0;        // 1-based block (frame) never acknowledged; 0: none
+    unsigned unplugBlock = 0;      // 1-based block (frame) at whose arrival the cable is pulled; 0: none
     unsigned errorBlock = 0;       // current loader: 1-based block answered "ERR:CRC", then it gives up; 0: none
     bool silent = false;           // the loader never says a word
     std::string imagePath;         // the image received is written here when a session ends

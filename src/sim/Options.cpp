@@ -49,6 +49,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         };
     };
     std::uint64_t silentAfter = 0;
+    std::uint64_t unplugAfter = 0;
     const std::map<std::string, Setter> valued = {
         {"--model", [&](const std::string& v) -> std::string {
              o.setup.model = findModel(v);
@@ -92,6 +93,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
              return {};
          }},
         {"--silent-after", number(silentAfter, 0, UINT64_MAX)},
+        {"--unplug-after", number(unplugAfter, 0, UINT64_MAX)},
         {"--bad-crc-every", number(o.faults.badCrcEvery, 1, 1000000)},
         {"--wrong-address-every", number(o.faults.wrongAddressEvery, 1, 1000000)},
         {"--truncate-every", number(o.faults.truncateEvery, 1, 1000000)},
@@ -113,6 +115,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
          }},
         {"--loader-drop", number(o.loader.dropBlock, 1, 1000000)},
         {"--loader-error", number(o.loader.errorBlock, 1, 1000000)},
+        {"--loader-unplug", number(o.loader.unplugBlock, 1, 1000000)},
         {"--loader-quiet-ms", [&](const std::string& v) -> std::string {
              std::uint64_t ms = 0;
              if (!parseNumber(v, 600000, ms) || ms < 100)
@@ -163,6 +166,8 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         }
         if (a == "--silent-after")
             o.faults.silentAfter = silentAfter;
+        if (a == "--unplug-after")
+            o.faults.unplugAfter = unplugAfter;
     }
     o.logo.quietSeconds = o.loader.quietSeconds;
     // A controller with the old loader has no device identifier block: the
@@ -226,6 +231,7 @@ std::string usageText()
            "  --loader-refuse         refuse the image's signature\n"
            "  --loader-drop N         never acknowledge block (old: frame) N, 1-based\n"
            "  --loader-error N        current loader: answer block N with ERR:CRC\n"
+           "  --loader-unplug N       pull the cable when block (old: frame) N arrives\n"
            "  --loader-silent         the loader never answers\n"
            "  --loader-quiet-ms N     a loader (or logo upload) without progress for N ms (default 3000)\n"
            "                          gives up; the controller then answers Modbus again\n"
@@ -234,6 +240,8 @@ std::string usageText()
            "  --die-with-parent       exit when the parent process dies\n"
            "Faults:\n"
            "  --silent-after N        answer the first N requests, then nothing (SIGUSR1 toggles silence)\n"
+           "  --unplug-after N        answer the first N requests, then pull the cable: the line and its\n"
+           "                          link disappear and the simulator exits\n"
            "  --reject START[:CODE]   answer requests at START with exception CODE (default 2; repeatable)\n"
            "  --bad-crc-every N       corrupt the CRC of every Nth reply\n"
            "  --wrong-address-every N send every Nth reply from server address 2\n"

@@ -169,6 +169,11 @@ int PtyServer::run()
         }
         if (fds[1].revents & POLLIN) {
             readOnce();
+            if (responder_.unplugged()) {
+                if (config_.verbose)
+                    std::fprintf(stderr, "tessel-sim: cable pulled\n");
+                break;
+            }
         } else if (fds[1].revents) {
             // Hang-up cannot happen while we hold the client side; do not spin if it does.
             const timespec pause{0, 1'000'000};

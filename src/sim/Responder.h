@@ -29,6 +29,8 @@ public:
     virtual std::optional<double> wakeAt() const { return std::nullopt; }
     // Done: the line goes back to Modbus.
     virtual bool finished() const = 0;
+    // The cable was pulled in the middle of the session.
+    virtual bool unplugged() const { return false; }
 };
 
 // Asked for every request to us that is answered, once the request has been carried
@@ -67,6 +69,7 @@ public:
     Exchange rawIdle();
 
     FaultPolicy& faults() { return faults_; }
+    bool unplugged() const { return faults_.unplugged() || (raw_ && raw_->unplugged()); }
     RegisterMap& map() { return map_; }
 
 private:

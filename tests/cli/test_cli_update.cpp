@@ -62,7 +62,7 @@ TEST_F(CliUpdate, OutcomesAndExitCodes)
         {"old loader refuses the signature", {QStringLiteral("--loader"), QStringLiteral("old"), QStringLiteral("--loader-refuse")},
          MakeImage(700), 3, QString(), QStringLiteral("Firmware refused by the controller."), false},
         {"a block reported bad", {QStringLiteral("--loader-error"), QStringLiteral("1")}, MakeImage(5000), 1,
-         QStringLiteral("Erro reportado pelo controlador: ERR:CRC"), QStringLiteral("Falha na gravação do bloco."), false},
+         QStringLiteral("Erro reportado pelo controlador: ERR:CRC"), QStringLiteral("Block write failed."), false},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);

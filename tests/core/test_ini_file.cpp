@@ -101,6 +101,67 @@ TEST(IniFile, LinesThatAreNoIniLinesAreFound)
     }
 }
 
+TEST(IniFile, AnyTextReadsBackAsItWasWritten)
+{
+    // Names come from controllers and users: none may break the line it is on.
+    const QString values[] = {
+        QStringLiteral("x\r\n[Parametros]\r\npar1=999"),
+        QStringLiteral("bare\nline feed"),
+        QStringLiteral("bare\rcarriage return"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral(" "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("\""),
+        QStringLiteral("back\\slash \\x41 \\u0041"),
+        QStringLiteral("tab\there, bell\a, delete\x7F"),
+        QStringLiteral("[Section]"),
+        QStringLiteral("; not a comment"),
+        QStringLiteral("Sem Função"),
+        QStringLiteral("Ω beyond Latin-1 €"),
+        QString(),
+    };
+    TIniFile out;
+    for (int i = 0; i < int(std::size(values)); ++i)
+        out.WriteString(QStringLiteral("Saidas"), QStringLiteral("Item%1").arg(i), values[i]);
+    out.WriteString(QStringLiteral("Parametros"), QStringLiteral("par1"), QStringLiteral("10"));
+    const QByteArray bytes = out.ToBytes();
+
+    TIniFile in;
+    ASSERT_TRUE(in.LoadData(bytes));
+    EXPECT_EQ(in.FirstMalformedLine(), 0) << bytes.toStdString();
+    for (int i = 0; i < int(std::size(values)); ++i)
+        EXPECT_EQ(in.ReadString(QStringLiteral("Saidas"), QStringLiteral("Item%1").arg(i)), values[i]) << i;
+    EXPECT_EQ(in.ReadString(QStringLiteral("Parametros"), QStringLiteral("par1")), QStringLiteral("10"));
+    EXPECT_EQ(in.Keys(QStringLiteral("Parametros")), QStringList{QStringLiteral("par1")});
+    // Plain text stays plain, as the field's tools write it.
+    EXPECT_TRUE(bytes.contains("Item11=Sem Fun\xE7\xE3o\r\n"));
+    // Saved again, the bytes do not move.
+    EXPECT_EQ(in.ToBytes(), bytes);
+}
+
+TEST(IniFile, CrLfAndCrLfEndLinesAlike)
+{
+    const QByteArray body = "[A]|k1=one|k2=two||[B]|k3=three|";
+    QByteArray lf = body, cr = body, crlf = body;
+    lf.replace('|', "\n");
+    cr.replace('|', "\r");
+    crlf.replace('|', "\r\n");
+    for (const QByteArray &bytes : {lf, cr, crlf}) {
+        TIniFile ini;
+        ASSERT_TRUE(ini.LoadData(bytes));
+        EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k2")), QStringLiteral("two"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("k3")), QStringLiteral("three"));
+        EXPECT_EQ(ini.FirstMalformedLine(), 0);
+    }
+    // A line that is no INI line is found whatever ends the lines.
+    for (const char *end : {"\n", "\r", "\r\n"}) {
+        TIniFile ini;
+        ASSERT_TRUE(ini.LoadData(QByteArray("[A]") + end + "k=1" + end + "garbage" + end));
+        EXPECT_EQ(ini.FirstMalformedLine(), 3) << QByteArray(end).toHex().toStdString();
+    }
+}
+
 TEST(IniFile, BinaryDataIsRefused)
 {
     TIniFile ini;

@@ -228,3 +228,31 @@ TEST_F(ParameterFile, AfterAFileTheNextReadGoesToTheController)
     EXPECT_EQ(controller->ReadAll(), TReadOutcome::Started);
     EXPECT_EQ(log(), QStringList{QStringLiteral("3:10001:25")});
 }
+
+TEST_F(ParameterFile, NamesFromAControllerCannotInjectKeysAndReadBackAsTheyWere)
+{
+    TParameterFileData d;
+    d.Hold[13] = 3;
+    d.Hold[14] = 1;
+    d.Hold[15] = 0;
+    d.Parametro[1] = 10;
+    d.StringEA = {QStringLiteral("x\r\n[Parametros]\r\npar1=999"), QStringLiteral("bare\nbreak"),
+                  QStringLiteral("  padded  "), QStringLiteral(" ")};
+    d.StringSA = {QStringLiteral("[Saídas]"), QStringLiteral("tab\tand\x01control")};
+    d.StringMot = {QStringLiteral("\"quoted\"")};
+    const QString path = dir.filePath(QStringLiteral("names.par"));
+    ASSERT_TRUE(WriteParameterFile(path, d, nullptr));
+
+    TParameterFileData back;
+    QString why;
+    ASSERT_TRUE(ReadParameterFile(path, back, &why)) << why.toStdString();
+    EXPECT_EQ(back.Parametro[1], 10);
+    EXPECT_EQ(back.StringEA, d.StringEA);
+    EXPECT_EQ(back.StringSA, d.StringSA);
+    EXPECT_EQ(back.StringMot, d.StringMot);
+
+    // Saved again from what was read, the file does not change.
+    const QByteArray first = readBytes(path);
+    ASSERT_TRUE(WriteParameterFile(path, back, nullptr));
+    EXPECT_EQ(readBytes(path), first);
+}

@@ -1,5 +1,6 @@
 #include "FakeModbusMaster.h"
 #include "TestSupport.h"
+#include "link/ReplyText.h"
 
 #include "link/ControllerFinder.h"
 #include "link/SerialPorts.h"
@@ -103,8 +104,14 @@ TEST_F(ScannerTest, FailedRepliesAndTimeOutGiveNotFound)
     // Every probe is done: no need to wait for the deadline.
     ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 5000));
     EXPECT_FALSE(spy.at(0).at(0).toBool());
-    EXPECT_EQ(scanner.LastErrors(),
-              (QStringList{QStringLiteral("srExceptionReply"), QStringLiteral("srInvalidFrame")}));
+    // The reasons are the user's words, never the outcome's internal name.
+    TTransactionInfo refused, damaged;
+    refused.Reply = srExceptionReply;
+    refused.ExceptionCode = 2;
+    damaged.Reply = srInvalidFrame;
+    EXPECT_EQ(scanner.LastErrors(), (QStringList{DescribeReply(refused), DescribeReply(damaged)}));
+    for (const QString &why : scanner.LastErrors())
+        EXPECT_FALSE(why.startsWith(QStringLiteral("sr"))) << why.toStdString();
 
     // A port that never answers ends the pass at the deadline.
     scanner.setTimeoutMs(50);

@@ -282,3 +282,42 @@ TEST_F(Firmware, CancelStopsTheTransferAndGivesThePortBack)
     EXPECT_TRUE(b.foundAgain());
     EXPECT_FALSE(b.transfer->running());
 }
+
+TEST_F(Firmware, TheBytesCheckedAreTheBytesSent)
+{
+    // The file is replaced by another model's image after it was chosen:
+    // what goes out is still the image that passed the check.
+    Bench b;
+    ASSERT_TRUE(b.start({}));
+    const QByteArray chosen = MakeImage(5000);
+    ASSERT_TRUE(b.choose(chosen));
+    {
+        QFile f(b.dir.filePath(QStringLiteral("image.bin")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(MakeImage(7000, 26627));
+    }
+    ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
+    ASSERT_TRUE(b.waitOutcome());
+    EXPECT_EQ(*b.outcome, TFirmwareOutcome::Done);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 5000));
+    EXPECT_EQ(b.receivedBytes(), chosen);
+}
+
+TEST_F(Firmware, EmptyAndOversizedImagesNeverGoOut)
+{
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old loader" : "current loader");
+        Bench b;
+        ASSERT_TRUE(b.start(old ? QStringList{QStringLiteral("--loader"), QStringLiteral("old")} : QStringList{}));
+        // An empty image is chosen but never sent.
+        ASSERT_TRUE(b.choose(QByteArray()));
+        EXPECT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Incompatible);
+        EXPECT_FALSE(b.transfer->running());
+        EXPECT_EQ(b.log.last(), QStringLiteral("E ") + T("Imagem de firmware vazia."));
+        // One beyond what the loaders carry is not even taken in.
+        EXPECT_FALSE(b.choose(MakeImage(int(TFirmwareTransfer::kMaxImageBytes + 1))));
+        Pump(300);
+        EXPECT_FALSE(b.wroteUpdateMode());
+        EXPECT_TRUE(b.link->Active()) << "the link stays as it was";
+    }
+}

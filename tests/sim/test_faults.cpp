@@ -74,6 +74,18 @@ TEST(Faults, SilentAfterAnswersTheFirstRequestsOnly)
     EXPECT_TRUE(d.ask(kProbe).empty());
 }
 
+TEST(Faults, UnpluggedAfterAnswersTheFirstRequestsThenLeavesTheLine)
+{
+    FaultOptions options;
+    options.unplugAfter = 2;
+    Controller c({}, options);
+    EXPECT_FALSE(c.ask(kProbe).empty());
+    EXPECT_FALSE(c.ask(readRequest(10001, 25)).empty());
+    EXPECT_FALSE(c.line->unplugged());
+    EXPECT_TRUE(c.ask(kProbe).empty());
+    EXPECT_TRUE(c.line->unplugged()) << "the third request finds the cable pulled";
+}
+
 TEST(Faults, SilenceToggleStopsAnsweringAndWritingUntilToggledBack)
 {
     Controller c;

@@ -64,6 +64,8 @@ TEST(Options, HoldIsAppliedAfterSetAndPresetsBecomeReadable)
 
 TEST(Options, FaultOptions)
 {
+    EXPECT_EQ(parse({"--unplug-after", "4"}).faults.unplugAfter, std::optional<std::uint64_t>(4));
+    EXPECT_EQ(parse({"--loader-unplug", "3"}).loader.unplugBlock, 3u);
     const SimOptions o = parse({"--silent-after", "0", "--reject", "3301", "--reject", "19108:6", "--bad-crc-every",
                                 "5", "--delay-ms", "30", "--wire-baud", "9600"});
     ASSERT_TRUE(o.faults.silentAfter.has_value());

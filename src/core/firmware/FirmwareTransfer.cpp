@@ -40,6 +40,8 @@ TFirmwareTransfer::TFirmwareTransfer(TController &controller, QObject *parent)
     connect(&TimerUpdate, &QTimer::timeout, this, &TFirmwareTransfer::TimerUpdateTimer);
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, [this] {
+        if (m_stage == Stage::WaitingUpdateMode)
+            return OnSingleRegisterWrite(kUpdateModeRegister, false);
         if (m_stage == Stage::OldDialogue) {
             PostLog(Traduzir(QStringLiteral("Sem resposta do controlador. Abortando atualização.")), true);
             Finish(TFirmwareOutcome::Failed);
@@ -59,6 +61,12 @@ TFirmwareTransfer::TFirmwareTransfer(TController &controller, QObject *parent)
             [this](const TTransactionInfo &info, quint16 reg, quint16) {
                 OnSingleRegisterWrite(reg, info.Reply == srNormalReply);
             });
+    // A link that closes drops the update-mode request without an answer:
+    // the wait for it ends there.
+    connect(&m_link, &TControllerConnection::lost, this, [this] {
+        if (m_stage == Stage::WaitingUpdateMode)
+            OnSingleRegisterWrite(kUpdateModeRegister, false);
+    });
 }
 
 TFirmwareTransfer::~TFirmwareTransfer()
@@ -136,8 +144,12 @@ TFirmwareStart TFirmwareTransfer::btnSendClick()
     m_old = oldLoader();
     m_stopRequested = false;
     m_percent = 0;
+    if (RefuseImage())
+        return TFirmwareStart::Incompatible;
+    // The bytes checked are the bytes sent: the image is held once, as read
+    // when it was chosen, and never read again from its file.
+    m_data = image.binData;
     if (m_old) {
-        m_data = image.binData;
         m_link.BeginRawTraffic();
         m_link.Update = true;
         m_stage = Stage::Pending;
@@ -163,13 +175,31 @@ TFirmwareStart TFirmwareTransfer::btnSendClick()
         m_stage = Stage::Idle;
         return TFirmwareStart::NoLink;
     }
+    // The master answers every request in time; this only covers a request
+    // dropped with no answer at all.
+    m_waitTimer.start(m_readyMs + ModbusMaster::kReplyTimeoutMs);
     return TFirmwareStart::Started;
+}
+
+bool TFirmwareTransfer::RefuseImage()
+{
+    QString why;
+    if (image.binData.isEmpty())
+        why = Traduzir(QStringLiteral("Imagem de firmware vazia."));
+    else if (image.binData.size() > kMaxImageBytes)
+        why = Traduzir(QStringLiteral("Imagem de firmware grande demais para o carregador do controlador."));
+    if (why.isEmpty())
+        return false;
+    PostLog(why, true);
+    emit incompatible();
+    return true;
 }
 
 void TFirmwareTransfer::OnSingleRegisterWrite(quint16 reg, bool normal)
 {
     if (reg != kUpdateModeRegister || m_stage != Stage::WaitingUpdateMode)
         return;
+    m_waitTimer.stop();
     if (!normal) {
         // The controller did not enter its update mode: the link stays as it
         // is, and the user may try again.
@@ -212,21 +242,10 @@ void TFirmwareTransfer::TimerUpdateTimer()
 void TFirmwareTransfer::StartCurrentDialogue()
 {
     TComPort &port = m_link.ComPort1;
-    if (!QFileInfo::exists(image.FFirmwarePath)) {
-        PostLog(QStringLiteral("Arquivo de firmware não encontrado."), true);
-        return Finish(TFirmwareOutcome::Failed);
-    }
     if (!port.Connected()) {
         PostLog(QStringLiteral("Porta Serial não está conectada."), true);
         return Finish(TFirmwareOutcome::Failed);
     }
-    const TCheckedFile file = readCheckedFile(TFileKind::Firmware, image.FFirmwarePath);
-    if (!file.ok()) {
-        PostLog(QStringLiteral("Não foi possível abrir o arquivo .bin"), true);
-        PostLog(file.error, true);
-        return Finish(TFirmwareOutcome::Failed);
-    }
-    m_data = file.bytes;
     m_sent = 0;
     PostLog(QStringLiteral("Iniciando atualização..."), false);
     PostLog(QString::asprintf("%d bytes", int(m_data.size())), false);
@@ -345,33 +364,26 @@ void TFirmwareTransfer::StartOldDialogue()
     port.ClearBuffer(true, true);
     inicio.reset();
     inicio.setComPort(&port);
-    fullFrame = quint16(image.filesize / kOldFrame);
-    notFullFrame = qint32(image.filesize % kOldFrame);
     posicaoOta = 0;
     m_stage = Stage::OldDialogue;
     m_percent = 0;
     PostLog(Traduzir(QStringLiteral("Controlador pronto. Enviando dados...")), true);
     m_waitTimer.start(m_oldPacketMs);
-    port.WriteStr(AnnouncementFrame(image.filesize, image.sigOld()));
+    port.WriteStr(AnnouncementFrame(quint32(m_data.size()), image.sigOld()));
 }
 
 int TFirmwareTransfer::NextFrameSize()
 {
-    if (fullFrame > 0) {
-        --fullFrame;
-        frameSize = kOldFrame;
-    } else {
-        frameSize = quint16(notFullFrame);
-    }
+    // What is left of the image, a frame at most: nothing once it is all out,
+    // however often the controller asks.
+    frameSize = quint16(std::clamp<qint64>(m_data.size() - posicaoOta, 0, kOldFrame));
     return frameSize;
 }
 
 void TFirmwareTransfer::WriteOldFrame(qint64 from)
 {
-    // A controller asking for more than the image holds gets what is left.
-    const qint64 n = std::clamp<qint64>(std::min<qint64>(frameSize, m_data.size() - from), 0, frameSize);
-    if (n > 0)
-        m_link.ComPort2.Write(m_data.constData() + from, n);
+    if (frameSize > 0)
+        m_link.ComPort2.Write(m_data.constData() + from, frameSize);
 }
 
 void TFirmwareTransfer::inicioPacket(const QByteArray &text)
@@ -385,7 +397,7 @@ void TFirmwareTransfer::inicioPacket(const QByteArray &text)
         PostLog(Traduzir(QStringLiteral("Enviando comando de cancelamento...")), true);
         // "$" ends the dialogue whatever happened: the image was taken whole,
         // refused at its announcement, or given up half-way.
-        if (posicaoOta >= qint64(image.filesize))
+        if (posicaoOta >= m_data.size())
             return Finish(TFirmwareOutcome::Done);
         if (posicaoOta == 0) {
             PostLog(Traduzir(QStringLiteral("Firmware recusado pelo controlador.")), true);
@@ -397,7 +409,7 @@ void TFirmwareTransfer::inicioPacket(const QByteArray &text)
     if (text == "?") {
         NextFrameSize();
         WriteOldFrame(posicaoOta);
-        m_percent = image.filesize ? qRound(double(posicaoOta) * 100.0 / image.filesize) : 0;
+        m_percent = qRound(double(posicaoOta) * 100.0 / double(m_data.size()));
         emit progress(m_percent);
         posicaoOta += frameSize;
         return;

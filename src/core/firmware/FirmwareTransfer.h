@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ComPort.h"
+#include "settings/CheckedFile.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -83,6 +84,8 @@ public:
     // The old loader has no time-out of its own; a controller that never asks
     // for the next frame would hold the port for ever.
     static constexpr int kOldPacketTimeoutMs = 10000;
+    // What the old loader's frame counter can carry; no image goes out past it.
+    static constexpr qint64 kMaxImageBytes = kLargestFirmwareImage;
 
     explicit TFirmwareTransfer(TController &controller, QObject *parent = nullptr);
     ~TFirmwareTransfer() override;
@@ -149,6 +152,8 @@ private:
     void WaitOver(bool ok);
     void inicioPacket(const QByteArray &text);
     int NextFrameSize();
+    // The image cannot go out: empty, or beyond what the loaders carry.
+    bool RefuseImage();
     void WriteOldFrame(qint64 from);
     void PostLog(const QString &text, bool isError) { emit logLine(text, isError); }
     void Finish(TFirmwareOutcome outcome);
@@ -171,8 +176,6 @@ private:
     bool m_waiting = false;
     bool m_checkQueued = false;
     // Old loader.
-    quint16 fullFrame = 0;
-    qint32 notFullFrame = 0;
     quint16 frameSize = 0;
     qint64 posicaoOta = 0;
     int m_readyMs = kReadyTimeoutMs;

@@ -1,6 +1,7 @@
 #include "ControllerFinder.h"
 
 #include "QtModbusMaster.h"
+#include "ReplyText.h"
 #include "SerialPorts.h"
 
 #include <QEventLoop>
@@ -53,7 +54,7 @@ void TControllerFinderAsync::DoAfterOpen()
 void TControllerFinderAsync::DoProbeReply(const TTransactionInfo &info)
 {
     const bool ok = info.Reply == srNormalReply;
-    Finish(ok, ok ? QString() : QString::fromLatin1(ServerReplyName(info.Reply)),
+    Finish(ok, ok ? QString() : DescribeReply(info),
            ok ? PortProbeOutcome::Answered : PortProbeOutcome::NoAnswer);
 }
 

@@ -2,6 +2,7 @@
 
 #include "RegisterText.h"
 #include "i18n/Translation.h"
+#include "link/ReplyText.h"
 #include "link/ControllerConnection.h"
 #include "logs/Logs.h"
 #include "settings/ConfigFile.h"
@@ -159,7 +160,7 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
         if (restart)
             StartParameterChain();
         else if (own)
-            StopChain(start, QString::fromLatin1(ServerReplyName(info.Reply)));
+            StopChain(start, DescribeReply(info));
         OnAnyCompletion(info);
         return;
     }

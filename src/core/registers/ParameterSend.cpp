@@ -4,6 +4,7 @@
 #include "link/ControllerConnection.h"
 #include "i18n/Translation.h"
 #include "link/ModbusMaster.h"
+#include "link/ReplyText.h"
 
 bool TController::SendAll()
 {
@@ -72,7 +73,7 @@ void TController::ModbusClient1MultipleRegistersWrite(const TTransactionInfo &in
     m_sendId = 0;
     if (info.Reply != srNormalReply) {
         // The block stays changed; the rest of the chain does not run.
-        emit sendFailed(start, QString::fromLatin1(ServerReplyName(info.Reply)));
+        emit sendFailed(start, DescribeReply(info));
         return;
     }
     const int block = m_link.writeFrom - store::kWriteBlock1 + 1;

@@ -6,6 +6,7 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+#include <cctype>
 #include <list>
 
 struct TIniFile::Impl {
@@ -18,6 +19,94 @@ namespace {
 QByteArray latin1(const QString &s)
 {
     return s.toLatin1();
+}
+
+// CR LF, a lone LF and a lone CR all end a line, as the reader treats them.
+QByteArray unifiedLineEnds(QByteArray bytes)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    return bytes;
+}
+
+// A value that would not read back as it was if written plainly: line
+// breaks and other control characters, spaces the reader trims, a leading
+// quote, characters beyond Latin-1.
+bool needsQuoting(const QString &v)
+{
+    if (v.isEmpty())
+        return false;
+    if (v.front().isSpace() || v.back().isSpace() || v.front() == u'"')
+        return true;
+    for (const QChar c : v) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() > 0xFF)
+            return true;
+    }
+    return false;
+}
+
+// Such a value is written between double quotes, with \\, \" and \xHH or
+// \uHHHH escapes inside; readers that only strip the quotes still see
+// ordinary text unharmed.
+QByteArray quoted(const QString &v)
+{
+    QByteArray out("\"");
+    for (const QChar c : v) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'"') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20 || u == 0x7F) {
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        } else if (u > 0xFF) {
+            out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+        } else {
+            out += char(u);
+        }
+    }
+    return out + '"';
+}
+
+// The value of exactly `width` hexadecimal digits, -1 when they are not.
+int hexValue(const QByteArray &digits, int width)
+{
+    if (digits.size() != width)
+        return -1;
+    for (const char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return -1;
+    }
+    return digits.toInt(nullptr, 16);
+}
+
+// The text a stored value stands for: a quoted value loses its quotes and
+// escapes; anything else is the value itself.
+QString unquoted(const QByteArray &raw)
+{
+    if (raw.size() < 2 || !raw.startsWith('"') || !raw.endsWith('"'))
+        return QString::fromLatin1(raw);
+    const QByteArray inner = raw.mid(1, raw.size() - 2);
+    QString out;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (c == '\\' && i + 1 < inner.size()) {
+            const char e = inner[i + 1];
+            if (e == '\\' || e == '"') {
+                out += QLatin1Char(e);
+                ++i;
+                continue;
+            }
+            const int width = e == 'x' ? 2 : e == 'u' ? 4 : 0;
+            const int v = width ? hexValue(inner.mid(i + 2, width), width) : -1;
+            if (v >= 0) {
+                out += QChar(char16_t(v));
+                i += 1 + width;
+                continue;
+            }
+        }
+        out += QLatin1Char(c);
+    }
+    return out;
 }
 
 // A line the reader would skip: not blank, no comment, no "[section]" and
@@ -63,8 +152,9 @@ bool TIniFile::Load(QString *error)
     return LoadData(file.bytes, error);
 }
 
-bool TIniFile::LoadData(const QByteArray &bytes, QString *error)
+bool TIniFile::LoadData(const QByteArray &data, QString *error)
 {
+    const QByteArray bytes = unifiedLineEnds(data);
     d->ini.Reset();
     m_malformedLine = 0;
     if (bytes.contains('\0')) {
@@ -95,13 +185,13 @@ QString TIniFile::ReadString(const QString &section, const QString &key,
                              const QString &defaultValue) const
 {
     const char *v = d->ini.GetValue(latin1(section).constData(), latin1(key).constData(), nullptr);
-    return v ? QString::fromLatin1(v) : defaultValue;
+    return v ? unquoted(QByteArray(v)) : defaultValue;
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     d->ini.SetValue(latin1(section).constData(), latin1(key).constData(),
-                    latin1(value).constData());
+                    needsQuoting(value) ? quoted(value).constData() : latin1(value).constData());
 }
 
 QStringList TIniFile::Sections() const
