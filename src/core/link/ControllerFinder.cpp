@@ -1,13 +1,13 @@
 #include "ControllerFinder.h"
 
-#include "QtModbusMaster.h"
+#include "RtuModbusMaster.h"
 #include "SerialPorts.h"
 
 #include <QEventLoop>
 
 std::unique_ptr<ModbusMaster> MakeSerialMaster()
 {
-    return std::make_unique<QtModbusMaster>();
+    return std::make_unique<RtuModbusMaster>();
 }
 
 TControllerFinderAsync::TControllerFinderAsync(const QString &APort, const TMasterFactory &factory,
