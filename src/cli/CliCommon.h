@@ -44,6 +44,11 @@ struct TLinkSession {
 };
 int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs);
 
+// The command line does not wait for the window's search and open ticks: while
+// context lives, a search the link starts runs at once, and so does the
+// opening of the port it found.
+void FollowLinkAtOnce(TLinkSession &session, QObject *context);
+
 // Human-readable reason a port could not be opened.
 QString DescribeOpenFailure(const QString &port, const QString &error);
 

@@ -111,12 +111,28 @@ int CmdRead(TCliContext &ctx)
     RequestCounter counter(c.master());
 
     Waiter w(s, kChainTimeoutMs);
-    QObject::connect(&c, &TController::parametersLoaded, [&] { w.finish(); });
+    // The chain ends with the holiday calendar, asked for once the
+    // parameters are in: the command ends when its reply is in. The file
+    // holds no calendar, so a calendar that could not be read is only told.
+    bool loaded = false;
+    QObject::connect(&c, &TController::parametersLoaded, [&] { loaded = true; });
+    QObject::connect(&c.master(), &ModbusMaster::holdingRegistersRead,
+                     [&](const TTransactionInfo &info, quint16 start, quint16, const TRegisterValues &) {
+                         if (!loaded || start != store::kCalendarStart)
+                             return;
+                         if (info.Reply != srNormalReply)
+                             PrintError(QStringLiteral("note: the holiday calendar %1 was not read (%2)")
+                                            .arg(start)
+                                            .arg(QString::fromLatin1(ServerReplyName(info.Reply))));
+                         w.finish();
+                     });
     QObject::connect(&c, &TController::parameterChainStopped, [&](quint16 start, const QString &why) {
         w.fail(QStringLiteral("the parameter read stopped at block %1 (%2)").arg(start).arg(why));
     });
     // A protected controller is read as "Entrar sem senha" does: view only.
-    const TReadOutcome outcome = c.FRequestPWD && !c.senhaOk ? c.ReadAllViewMode() : c.ReadAll();
+    // The identification the link just did is not asked for again.
+    const TReadOutcome outcome =
+        c.FRequestPWD && !c.senhaOk ? c.ReadAllViewMode() : c.ReadAllFromIdentification();
     if (outcome == TReadOutcome::NoLink)
         w.fail(QStringLiteral("the link to %1 closed").arg(s.port));
     const QString error = w.wait();
