@@ -94,6 +94,26 @@ void RtuModbusMaster::close()
     if (!m_port)
         return;
     QSerialPort *port = m_port;
+    // No event of this link any more, whatever arrives below.
+    port->disconnect(this);
+    // A reply already on its way would reach whoever opens the port next (the
+    // raw traffic of a firmware update): let it land here first, briefly.
+    if (m_waiting && !m_failing) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kCloseGraceMs) {
+            const QByteArray data = port->readAll();
+            m_rx += data;
+            const rtu::ParseResult r = rtu::ParseReply(m_current.request,
+                                                       reinterpret_cast<const quint8 *>(m_rx.constData()),
+                                                       std::size_t(m_rx.size()));
+            if (r.status == rtu::ParseStatus::Complete)
+                break;
+            if (!port->waitForReadyRead(int(kCloseGraceMs - waited.elapsed())))
+                break;
+        }
+        m_dropped += quint64(m_rx.size());
+    }
     m_port = nullptr;
     ++m_generation;
     m_replyTimer.stop();
@@ -102,7 +122,6 @@ void RtuModbusMaster::close()
     m_queue.clear();
     m_waiting = false;
     m_rx.clear();
-    port->disconnect(this);
     port->close();
     port->deleteLater();
     emit afterClose();

@@ -28,6 +28,8 @@ public:
     static constexpr qint64 kSilenceNs = 35LL * 1000000000LL / kBaudRate;
     // Quiet time the line needs after a time-out before the next request.
     static constexpr int kLateReplyGraceMs = 100;
+    // How long closing waits for a reply already on its way.
+    static constexpr int kCloseGraceMs = 100;
 
     explicit RtuModbusMaster(QObject *parent = nullptr);
     ~RtuModbusMaster() override;
