@@ -5,7 +5,8 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-serialport-dev qt6-serialbus-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev \
-	libsimpleini-dev libgtest-dev googletest xvfb xauth poppler-utils openssl
+	libsimpleini-dev libgtest-dev googletest xvfb xauth poppler-utils openssl \
+	python3-pymodbus python3-serial python3-serial-asyncio socat mbpoll libmodbus-dev
 
 .PHONY: all deps build test run clean bench fuzz check-asan
 

@@ -169,13 +169,7 @@ int OpenAndIdentify(TCliContext &ctx, TLinkSession &session, int timeoutMs)
         failure = QStringLiteral("no controller answers on %1").arg(port);
         loop.quit();
     });
-    // The command line does not wait for the window's search and open ticks.
-    QObject::connect(session.link.get(), &TControllerConnection::portFound, &loop, [&] {
-        QTimer::singleShot(0, session.link.get(), [&] {
-            if (session.link->TimerConn.isActive())
-                session.link->TimerConnTimer();
-        });
-    });
+    FollowLinkAtOnce(session, &loop);
     session.link->ConnectTo(port);
     session.link->TimerUsbTimer();
     loop.exec();
@@ -197,4 +191,22 @@ bool WaitForControllerAgain(TLinkSession &session, int timeoutMs)
     QTimer::singleShot(timeoutMs, &again, &QEventLoop::quit);
     again.exec();
     return back;
+}
+
+void FollowLinkAtOnce(TLinkSession &session, QObject *context)
+{
+    TControllerConnection *link = session.link.get();
+    // From the event loop, once the link's own handler has armed its timer.
+    QObject::connect(link, &TControllerConnection::searching, context, [link] {
+        QTimer::singleShot(0, link, [link] {
+            if (link->TimerUsb.isActive())
+                link->TimerUsbTimer();
+        });
+    });
+    QObject::connect(link, &TControllerConnection::portFound, context, [link] {
+        QTimer::singleShot(0, link, [link] {
+            if (link->TimerConn.isActive())
+                link->TimerConnTimer();
+        });
+    });
 }

@@ -60,6 +60,10 @@ int ReadWholeSet(TLinkSession &session);
 // After raw traffic the controller restarts and the search finds it again:
 // true when it is identified again in time.
 bool WaitForControllerAgain(TLinkSession &session, int timeoutMs = 12000);
+// The command line does not wait for the window's search and open ticks: while
+// context lives, a search the link starts runs at once, and so does the
+// opening of the port it found.
+void FollowLinkAtOnce(TLinkSession &session, QObject *context);
 
 // Human-readable reason a port could not be opened.
 QString DescribeOpenFailure(const QString &port, const QString &error);

@@ -4,6 +4,7 @@
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
 #include "link/ModbusMaster.h"
+#include "link/ReplyText.h"
 #include "registers/Controller.h"
 #include "registers/ParameterFile.h"
 #include "registers/Password.h"
@@ -101,13 +102,29 @@ int ReadWholeSet(TLinkSession &s)
 {
     TController &c = *s.controller;
     Waiter w(s, kChainTimeoutMs);
+    // The chain ends with the holiday calendar, asked for once the
+    // parameters are in: the command ends when its reply is in. The file
+    // holds no calendar, so a calendar that could not be read is only told.
+    bool loaded = false;
     QObject scope; // the connections end with the read
-    QObject::connect(&c, &TController::parametersLoaded, &scope, [&] { w.finish(); });
+    QObject::connect(&c, &TController::parametersLoaded, &scope, [&] { loaded = true; });
+    QObject::connect(&c.master(), &ModbusMaster::holdingRegistersRead, &scope,
+                     [&](const TTransactionInfo &info, quint16 start, quint16, const TRegisterValues &) {
+                         if (!loaded || start != store::kCalendarStart)
+                             return;
+                         if (info.Reply != srNormalReply)
+                             PrintError(QStringLiteral("note: the holiday calendar %1 was not read (%2)")
+                                            .arg(start)
+                                            .arg(DescribeReply(info)));
+                         w.finish();
+                     });
     QObject::connect(&c, &TController::parameterChainStopped, &scope, [&](quint16 start, const QString &why) {
         w.fail(QStringLiteral("the parameter read stopped at block %1 (%2)").arg(start).arg(why));
     });
     // A protected controller is read as "Entrar sem senha" does: view only.
-    const TReadOutcome outcome = c.FRequestPWD && !c.senhaOk ? c.ReadAllViewMode() : c.ReadAll();
+    // The identification the link just did is not asked for again.
+    const TReadOutcome outcome =
+        c.FRequestPWD && !c.senhaOk ? c.ReadAllViewMode() : c.ReadAllFromIdentification();
     if (outcome == TReadOutcome::NoLink)
         w.fail(QStringLiteral("the link to %1 closed").arg(s.port));
     const QString error = w.wait();

@@ -178,6 +178,11 @@ int CmdUpdate(TCliContext &ctx)
                  QStringLiteral("progress %1%").arg(percent));
     });
 
+    // When the transfer ends the controller restarts and is looked for again
+    // at once.
+    QObject searchFollower;
+    FollowLinkAtOnce(s, &searchFollower);
+
     QEventLoop loop;
     TFirmwareOutcome outcome = TFirmwareOutcome::Failed;
     QObject::connect(&transfer, &TFirmwareTransfer::finished, &loop, [&](TFirmwareOutcome o) {

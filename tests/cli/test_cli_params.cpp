@@ -95,6 +95,43 @@ TEST_F(CliParams, ReadWritesTheWholeSetAndSaysSo)
     }
 }
 
+TEST_F(CliParams, ReadUsesTheLinksIdentificationAndEndsWithTheCalendar)
+{
+    startSim();
+    const CliResult r = tessel({QStringLiteral("read"), QStringLiteral("--out"), dir.filePath(QStringLiteral("u.par"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList asked = reads();
+    EXPECT_EQ(asked.count(QStringLiteral("10001")), 1) << asked.join(u' ').toStdString();
+    EXPECT_EQ(asked.count(QStringLiteral("3301")), 1) << asked.join(u' ').toStdString();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last(), QStringLiteral("14080")) << "the calendar read went out and ended the chain";
+
+    // The parameters still wait 200 ms after the identification reply.
+    qint64 identAt = -1, firstParamAt = -1;
+    for (const QString &line : sim.recorded()) {
+        const QJsonObject o = json(line);
+        const int start = o.value(QStringLiteral("start")).toInt();
+        const qint64 ms = qint64(o.value(QStringLiteral("ms")).toDouble());
+        if (start == 10001 && identAt < 0)
+            identAt = ms;
+        if (start == 5001 && firstParamAt < 0)
+            firstParamAt = ms;
+    }
+    ASSERT_GE(identAt, 0);
+    ASSERT_GE(firstParamAt, 0);
+    EXPECT_GE(firstParamAt - identAt, 199);
+}
+
+TEST_F(CliParams, AnUnreadCalendarIsToldButTheFileIsWritten)
+{
+    startSim({QStringLiteral("--reject"), QStringLiteral("14080")});
+    const QString path = dir.filePath(QStringLiteral("nocal.par"));
+    const CliResult r = tessel({QStringLiteral("read"), QStringLiteral("--out"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("14080"))) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST_F(CliParams, WriteSendsExactlyTheBlocksThatDiffer)
 {
     startSim();

@@ -80,17 +80,19 @@ TEST_F(ScannerTest, FirstAnsweringPortWinsAndAllPortsAreClosed)
     EXPECT_FALSE(scanner.IsScanning());
 }
 
-TEST_F(ScannerTest, WithinOnePollStepTheEarlierPortWins)
+TEST_F(ScannerTest, TheFirstAnswerWinsWhereverItsPortIsListed)
 {
     ports.names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     scanner.setTimeoutMs(10000);
     QSignalSpy spy(&scanner, &TesselScanner::finished);
     scanner.StartScan();
-    // C answered first, but both answers are there when the list is gone through.
+    // The pass ends on C's answer; B's, later, finds it over.
     ports.answer(QStringLiteral("C"), srNormalReply);
     ports.answer(QStringLiteral("B"), srNormalReply);
     ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 5000));
-    EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("B"));
+    EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("C"));
+    Pump(20);
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(ScannerTest, FailedRepliesAndTimeOutGiveNotFound)

@@ -4,7 +4,7 @@
 
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
-#include "link/QtModbusMaster.h"
+#include "link/RtuModbusMaster.h"
 #include "link/SerialPorts.h"
 #include "registers/Controller.h"
 
@@ -75,7 +75,7 @@ TEST_F(LinkE2E, FindsTheControllerAmongUselessPorts)
     ASSERT_TRUE(scanner.Scan(found));
     EXPECT_EQ(found, sim.port());
     // The probe ports are all closed again: the found port opens at once.
-    QtModbusMaster m;
+    RtuModbusMaster m;
     m.setPort(found);
     EXPECT_TRUE(m.open()) << m.lastError().toStdString();
 }

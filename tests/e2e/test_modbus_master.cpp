@@ -1,7 +1,8 @@
-// The Qt-based master against the simulated controller over a pseudo-terminal.
+// The RTU master against the simulated controller over a pseudo-terminal.
+#include "CompletionRecorder.h"
 #include "TestSupport.h"
 
-#include "link/QtModbusMaster.h"
+#include "link/RtuModbusMaster.h"
 
 #include <QSignalSpy>
 
@@ -11,33 +12,6 @@
 
 namespace {
 
-struct Completion {
-    TTransactionInfo info;
-    quint16 start = 0;
-    TRegisterValues values;
-};
-
-// Collects every completion event of a master, in arrival order.
-struct Recorder {
-    explicit Recorder(ModbusMaster &m)
-    {
-        QObject::connect(&m, &ModbusMaster::holdingRegistersRead,
-                         [this](const TTransactionInfo &i, quint16 s, quint16, const TRegisterValues &v) {
-                             events.push_back({i, s, v});
-                         });
-        QObject::connect(&m, &ModbusMaster::singleRegisterWrite,
-                         [this](const TTransactionInfo &i, quint16 r, quint16) { events.push_back({i, r, {}}); });
-        QObject::connect(&m, &ModbusMaster::multipleRegistersWrite,
-                         [this](const TTransactionInfo &i, quint16 s, quint16, const TRegisterValues &) {
-                             events.push_back({i, s, {}});
-                         });
-    }
-    bool waitFor(size_t n, int ms = 5000)
-    {
-        return WaitUntil([&] { return events.size() >= n; }, ms);
-    }
-    std::vector<Completion> events;
-};
 
 class MasterTest : public ::testing::Test {
 protected:
@@ -49,7 +23,7 @@ protected:
         ASSERT_TRUE(master.open()) << master.lastError().toStdString();
     }
     SimProcess sim;
-    QtModbusMaster master;
+    RtuModbusMaster master;
 };
 
 } // namespace
@@ -97,7 +71,7 @@ TEST_F(MasterTest, DamagedAndForeignRepliesAreTold)
     const Case cases[] = {
         {{QStringLiteral("--bad-crc-every"), QStringLiteral("1")}, srInvalidFrame},
         {{QStringLiteral("--wrong-address-every"), QStringLiteral("1")}, srUnmatchedReply},
-        {{QStringLiteral("--truncate-every"), QStringLiteral("1")}, srNone},
+        {{QStringLiteral("--truncate-every"), QStringLiteral("1")}, srInvalidFrame},
         {{QStringLiteral("--reject"), QStringLiteral("5001")}, srExceptionReply},
         {{QStringLiteral("--silent-after"), QStringLiteral("0")}, srNone},
     };
@@ -105,7 +79,7 @@ TEST_F(MasterTest, DamagedAndForeignRepliesAreTold)
         SCOPED_TRACE(c.options.join(u' ').toStdString());
         SimProcess s;
         ASSERT_TRUE(s.start(c.options)) << s.error().toStdString();
-        QtModbusMaster m;
+        RtuModbusMaster m;
         m.setPort(s.port());
         ASSERT_TRUE(m.open());
         Recorder rec(m);
@@ -129,7 +103,7 @@ TEST_F(MasterTest, TrailingBytesDoNotSpoilTheNextReply)
 
 TEST_F(MasterTest, CallsAreRefusedWhileClosedOrOutOfRange)
 {
-    QtModbusMaster closed;
+    RtuModbusMaster closed;
     EXPECT_EQ(closed.ReadHoldingRegisters(10001, 25), 0u);
     EXPECT_FALSE(closed.lastError().isEmpty());
     start();

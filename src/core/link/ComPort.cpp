@@ -33,6 +33,9 @@ bool TComPort::Open()
     m_serial->setDataTerminalReady(false);
     m_serial->setRequestToSend(false);
     m_serial->clearError();
+    // What the line carried before the port was lent (the tail of Modbus
+    // traffic) is no part of the raw exchange.
+    m_serial->clear(QSerialPort::Input);
     m_error.clear();
     connect(m_serial.get(), &QSerialPort::readyRead, this, [this] {
         if (m_eventDriven && m_serial)

@@ -3,7 +3,7 @@
 #include "ModbusMaster.h"
 #include "PortProbe.h"
 
-#include <QElapsedTimer>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QSocketNotifier;
+
 using TMasterFactory = std::function<std::unique_ptr<ModbusMaster>()>;
 
 // The standard master for real ports.
@@ -20,22 +22,22 @@ std::unique_ptr<ModbusMaster> MakeSerialMaster();
 
 enum TFinderState { fsIdle, fsWaiting, fsDone };
 
-// One probe of one port: its own Modbus master writes the heartbeat
-// 19108 := 20 as soon as the port opens; a normal reply means a controller
-// answers behind that port.
-class TControllerFinderAsync : public QObject {
+// One probe of one port during one discovery pass: the heartbeat
+// 19108 := 20 goes out as soon as the port opens, and a normal reply means a
+// controller answers behind that port. done() is raised once; a port that
+// cannot be opened raises it inside Start().
+class TPortFinder : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 kProbeRegister = 19108;
     static constexpr quint16 kProbeValue = 20;
 
-    explicit TControllerFinderAsync(const QString &APort, const TMasterFactory &factory = {},
-                                    QObject *parent = nullptr);
-    ~TControllerFinderAsync() override;
+    explicit TPortFinder(const QString &APort, QObject *parent = nullptr)
+        : QObject(parent), FPort(APort) {}
 
-    void Start();
+    virtual void Start() = 0;
     // Closes this probe's port (the winner's, before the link opens it).
-    void Close();
+    virtual void Close() = 0;
 
     QString Port() const { return FPort; }
     bool IsDone() const { return FState == fsDone; }
@@ -48,27 +50,68 @@ public:
 signals:
     void done();
 
-private:
-    void DoAfterOpen();
-    void DoProbeReply(const TTransactionInfo &info);
+protected:
     void Finish(bool success, const QString &error, PortProbeOutcome outcome);
 
     QString FPort;
-    std::unique_ptr<ModbusMaster> FConn;
     TFinderState FState = fsIdle;
     bool FSuccess = false;
     QString FError;
     PortProbeOutcome FOutcome = PortProbeOutcome::NoAnswer;
 };
 
-// One discovery pass probes every port at once and keeps the first, in list
-// order, whose controller answered. The pass runs on the event loop: timers
-// and other events keep going while it waits.
+// A probe through a Modbus master of its own (any platform, and the tests'
+// fake masters).
+class TControllerFinderAsync : public TPortFinder {
+    Q_OBJECT
+public:
+    explicit TControllerFinderAsync(const QString &APort, const TMasterFactory &factory = {},
+                                    QObject *parent = nullptr);
+    ~TControllerFinderAsync() override;
+
+    void Start() override;
+    void Close() override;
+
+private:
+    void DoAfterOpen();
+    void DoProbeReply(const TTransactionInfo &info);
+
+    std::unique_ptr<ModbusMaster> FConn;
+};
+
+#ifdef Q_OS_LINUX
+// A probe straight on the device: opened without blocking and without
+// becoming the controlling terminal, exclusive, 115200 8N1 raw with DTR and
+// RTS low, the probe written at once and the reply taken from a notifier.
+// Opening a serial port this way costs microseconds, where the serial port
+// class spends milliseconds on its lock file.
+class TDirectPortFinder : public TPortFinder {
+    Q_OBJECT
+public:
+    explicit TDirectPortFinder(const QString &APort, QObject *parent = nullptr);
+    ~TDirectPortFinder() override;
+
+    void Start() override;
+    void Close() override;
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    void OnReadable();
+    void Fail(PortProbeOutcome outcome, const QString &detail);
+
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_rx;
+};
+#endif
+
+// One discovery pass probes every port at once and ends on the first valid
+// answer, or when every probe has failed, or at the time-out. It runs on the
+// event loop: timers and other events keep going while it waits.
 class TesselScanner : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 1500;
-    static constexpr int kPollMs = 2;
 
     explicit TesselScanner(QObject *parent = nullptr);
     ~TesselScanner() override;
@@ -76,12 +119,14 @@ public:
     int TimeoutMs() const { return FTimeoutMs; }
     void setTimeoutMs(int ms) { FTimeoutMs = ms; }
 
-    // The list of ports to probe and the master each probe uses; the
-    // defaults are ListSerialPorts() and the serial master.
+    // The list of ports to probe and the master each probe uses. By default
+    // the ports are ListSerialPorts() and each is probed straight on the
+    // device where the system allows it, otherwise through the serial master.
     void setPortLister(std::function<QStringList()> lister) { m_lister = std::move(lister); }
     void setMasterFactory(TMasterFactory factory) { m_factory = std::move(factory); }
 
-    // Starts one pass; finished() follows, never inside this call.
+    // Starts one pass; probesFinished() and finished() follow, never inside
+    // this call.
     void StartScan();
     bool IsScanning() const { return m_scanning; }
     void Abort();
@@ -105,16 +150,19 @@ signals:
     void finished(bool found, const QString &port);
 
 private:
-    void Poll();
-    void End(TControllerFinderAsync *winner);
+    void OnFinderDone(TPortFinder *finder);
+    void CheckAllDone();
+    void End(TPortFinder *winner);
+    static void Dispose(std::vector<std::unique_ptr<TPortFinder>> &finders);
 
     int FTimeoutMs = kDefaultTimeoutMs;
     std::function<QStringList()> m_lister;
     TMasterFactory m_factory;
-    std::vector<std::unique_ptr<TControllerFinderAsync>> m_finders;
-    QTimer m_poll;
-    QElapsedTimer m_clock;
+    std::vector<std::unique_ptr<TPortFinder>> m_finders;
+    QTimer m_deadline;
     bool m_scanning = false;
+    bool m_starting = false;
+    quint64 m_pass = 0;
     QStringList m_lastPorts;
     QStringList m_lastErrors;
     QList<PortProbe> m_lastProbes;

@@ -116,7 +116,7 @@ void TController::OnAnyCompletion(const TTransactionInfo &info)
         const QString what = it.value();
         m_tracked.erase(it);
         const bool ok = info.Reply == srNormalReply;
-        emit writeOutcome(what, ok, ok ? QString() : QString::fromLatin1(ServerReplyName(info.Reply)));
+        emit writeOutcome(what, ok, ok ? QString() : DescribeReply(info));
     }
     if (m_identPending.removeOne(info.ID) && m_identPending.isEmpty())
         emit identificationComplete();
@@ -140,7 +140,7 @@ void TController::ModbusClient1HoldingRegistersRead(const TTransactionInfo &info
     if (info.ID != 0 && info.ID == m_identReadId) {
         // The parameters follow the identification after a short pause.
         m_identReadId = 0;
-        m_readDelay.start();
+        m_readDelay.start(kReadDelayMs);
     }
     // Only the reply the chain waits for moves it on; a new read asked for
     // meanwhile starts once that reply is in, so one chain request is out at
@@ -283,6 +283,7 @@ bool TController::DispatchFeatureBlock(quint16 start, const TRegisterValues &val
 void TController::OnIdentification(const TRegisterValues &values)
 {
     // 1. The block itself.
+    m_sinceIdentification.start();
     oldFW = true;
     std::fill(Hold.begin(), Hold.end(), 0);
     std::copy_n(values.cbegin(), std::min<qsizetype>(values.size(), hold::kCount), Hold.begin());

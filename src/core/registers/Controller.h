@@ -6,6 +6,7 @@
 #include "link/ModbusTypes.h"
 #include "monitor/LiveData.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QObject>
@@ -193,6 +194,10 @@ public:
     // ("Entrar sem senha"), or the short form of the side menu.
     TReadOutcome ReadAll();
     TReadOutcome ReadAllViewMode();
+    // The edit-mode read right after the link identified the controller:
+    // the identification just received is used instead of asked again, and
+    // the pause before the parameters runs from its reply.
+    TReadOutcome ReadAllFromIdentification();
     void ReadAllSideMenu();
     // Re-runs the end of a complete read: calendar, selection map, flags.
     void LoadedStep();
@@ -329,10 +334,12 @@ private:
     quint32 m_chainId = 0;
     quint16 m_chainStart = 0;
     bool m_chainRestart = false;
+    TReadOutcome ReadAllEditMode(bool reuseIdentification);
     // The identification read of a parameter read: the pause before the
     // parameters starts when its reply is in.
     quint32 m_identReadId = 0;
     QTimer m_readDelay;
+    QElapsedTimer m_sinceIdentification; // since the last identification reply
     quint32 m_sendId = 0;
     TRegisterValues m_sent;
     QHash<quint32, std::function<void(bool, const TRegisterValues &)>> m_rawReads;

@@ -9,6 +9,16 @@
 
 TReadOutcome TController::ReadAll()
 {
+    return ReadAllEditMode(false);
+}
+
+TReadOutcome TController::ReadAllFromIdentification()
+{
+    return ReadAllEditMode(m_link.orvaneFound && m_sinceIdentification.isValid());
+}
+
+TReadOutcome TController::ReadAllEditMode(bool reuseIdentification)
+{
     entrandoSenha = false;
     m_link.lendo = false;
     IdentifyModel();
@@ -26,12 +36,21 @@ TReadOutcome TController::ReadAll()
         return TReadOutcome::NoLink;
     loaded = false;
     m_readDelay.stop();
+    if (reuseIdentification) {
+        m_identReadId = 0;
+        const qint64 left = kReadDelayMs - m_sinceIdentification.elapsed();
+        if (left > 0)
+            m_readDelay.start(int(left));
+        else
+            StartParameterChain();
+        return TReadOutcome::Started;
+    }
     m_identReadId = master().ReadHoldingRegisters(TControllerConnection::kIdentStart,
                                                   TControllerConnection::kIdentCount);
     // The identification reply goes first; the parameters follow it after
     // a pause (at once if the request could not even be queued).
     if (!m_identReadId)
-        m_readDelay.start();
+        m_readDelay.start(kReadDelayMs);
     return TReadOutcome::Started;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModbusMaster.h"
+#include "link/ModbusMaster.h"
 
 #include <QModbusDevice>
 
@@ -8,6 +8,11 @@ class QModbusReply;
 class QModbusRequest;
 class QModbusRtuSerialClient;
 
+// Kept only as a yardstick for the link benchmark; the suite does not use it.
+// Qt's client takes a reply that does not belong to the waiting request (a
+// late one after a time-out) as its answer, and waits a fixed delay before
+// every send that cannot be lowered.
+//
 // ModbusMaster on Qt's RTU client: 115200 8N1, server 1, 1000 ms reply
 // time-out, no retries. A new Qt client is made for every open so that late
 // signals of a closed link (Qt sends a stray ConnectionError after close) can
