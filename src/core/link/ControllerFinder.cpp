@@ -1,6 +1,5 @@
 #include "ControllerFinder.h"
 
-#include "QtModbusMaster.h"
 #include "ReplyText.h"
 #include "RtuFrame.h"
 #include "RtuModbusMaster.h"
