@@ -134,6 +134,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         {"--verbose", &o.verbose},
         {"--die-with-parent", &o.dieWithParent},
         {"--help", &o.help},
+        {"--version", &o.version},
         {"--loader-refuse", &o.loader.refuseSignature},
         {"--loader-silent", &o.loader.silent},
     };
@@ -189,10 +190,11 @@ void buildFromOptions(RegisterMap& map, const SimOptions& o)
 
 std::string usageText()
 {
-    return "usage: tessel-sim [options]\n"
+    return "Usage: tessel-sim [options]\n"
            "Simulated generator-set controller answering Modbus RTU (server address 1) on a pseudo-terminal.\n"
-           "The first line on stdout is the path to open.\n"
+           "The first line on stdout is the path to open. For tests, demonstrations and training.\n"
            "\n"
+           "Controller:\n"
            "  --model NAME            TesselA (default), TesselB, TesselC, TesselD, TesselE, CorvelF\n"
            "  --variant N             hardware variant (Hold[1]); default: the model's first\n"
            "  --unit N                unit number (Hold[2]), default 42\n"
@@ -205,7 +207,12 @@ std::string usageText()
            "  --record FILE           append one JSON line per request to this controller, answered or not,\n"
            "                          with the time it came in milliseconds since 1970 (\"ms\")\n"
            "  --verbose               log requests to stderr\n"
-           "Firmware loader (entered by 40010 := 29576, or by the old loader's announcement at 33001):\n"
+           "  --die-with-parent       exit when the parent process dies\n"
+           "  --help                  this help\n"
+           "  --version               print the program version\n"
+           "\n"
+           "Firmware loader:\n"
+           "  Entered by 40010 := 29576, or by the old loader's announcement at 33001.\n"
            "  --loader old|current    current (default): text commands, 4096-byte blocks, any baud rate;\n"
            "                          old: announcement frame and \"*?#\" packet dialogue (no generation in\n"
            "                          Hold[24], no device identifier block)\n"
@@ -216,7 +223,7 @@ std::string usageText()
            "  --loader-silent         the loader never answers\n"
            "  --loader-quiet-ms N     a loader without progress for N ms (default 3000) gives up;\n"
            "                          the controller then answers Modbus again\n"
-           "  --die-with-parent       exit when the parent process dies\n"
+           "\n"
            "Faults:\n"
            "  --silent-after N        answer the first N requests, then nothing (SIGUSR1 toggles silence)\n"
            "  --reject START[:CODE]   answer requests at START with exception CODE (default 2; repeatable)\n"
