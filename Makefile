@@ -2,12 +2,14 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
+PREFIX ?= /usr/local
 
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-serialport-dev qt6-serialbus-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev \
-	libsimpleini-dev libgtest-dev googletest xvfb xauth
+	libsimpleini-dev libgtest-dev googletest xvfb xauth \
+	help2man dpkg-dev file desktop-file-utils appstream lintian
 
-.PHONY: all deps build test run clean bench
+.PHONY: all deps build test run clean bench install package lintian
 
 all: build
 
@@ -38,6 +40,18 @@ run: build
 bench: build
 	$(BUILD_DIR)/bin/link_latency
 	$(BUILD_DIR)/bin/param_read
+
+# The programs, menu entry, icon, software-centre description, manual pages and
+# bash completion under PREFIX (DESTDIR stages them elsewhere).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, written into $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+lintian: package
+	lintian --fail-on error --info "$$(ls -t $(BUILD_DIR)/tessel-suite_*.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD_DIR)
