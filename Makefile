@@ -2,13 +2,15 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
+PREFIX ?= /usr/local
 
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-serialport-dev qt6-serialbus-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev \
 	libsimpleini-dev libgtest-dev googletest xvfb xauth poppler-utils openssl \
-	python3-pymodbus python3-serial python3-serial-asyncio socat mbpoll libmodbus-dev
+	python3-pymodbus python3-serial python3-serial-asyncio socat mbpoll libmodbus-dev \
+	help2man dpkg-dev file desktop-file-utils appstream lintian
 
-.PHONY: all deps build test run clean bench fuzz check-asan
+.PHONY: all deps build test run clean bench fuzz check-asan install package lintian
 
 # Fuzzing needs clang with libFuzzer; the ordinary build and CI do not.
 FUZZ_PACKAGES := clang
@@ -75,6 +77,18 @@ check-asan: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) $(ASAN_TESTS)
+
+# The programs, menu entry, icon, software-centre description, manual pages and
+# bash completion under PREFIX (DESTDIR stages them elsewhere).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, written into $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+lintian: package
+	lintian --fail-on error --info "$$(ls -t $(BUILD_DIR)/tessel-suite_*.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR)

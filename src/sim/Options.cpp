@@ -141,6 +141,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& o, std::stri
         {"--verbose", &o.verbose},
         {"--die-with-parent", &o.dieWithParent},
         {"--help", &o.help},
+        {"--version", &o.version},
         {"--loader-refuse", &o.loader.refuseSignature},
         {"--loader-silent", &o.loader.silent},
     };
@@ -207,10 +208,11 @@ RawSessionFactory makeRawSessions(const SimOptions& options, const RegisterMap& 
 
 std::string usageText()
 {
-    return "usage: tessel-sim [options]\n"
+    return "Usage: tessel-sim [options]\n"
            "Simulated generator-set controller answering Modbus RTU (server address 1) on a pseudo-terminal.\n"
-           "The first line on stdout is the path to open.\n"
+           "The first line on stdout is the path to open. For tests, demonstrations and training.\n"
            "\n"
+           "Controller:\n"
            "  --model NAME            TesselA (default), TesselB, TesselC, TesselD, TesselE, CorvelF\n"
            "  --variant N             hardware variant (Hold[1]); default: the model's first\n"
            "  --unit N                unit number (Hold[2]), default 42\n"
@@ -223,7 +225,12 @@ std::string usageText()
            "  --record FILE           append one JSON line per request to this controller, answered or not,\n"
            "                          with the time it came in milliseconds since 1970 (\"ms\")\n"
            "  --verbose               log requests to stderr\n"
-           "Firmware loader (entered by 40010 := 29576, or by the old loader's announcement at 33001):\n"
+           "  --die-with-parent       exit when the parent process dies\n"
+           "  --help                  this help\n"
+           "  --version               print the program version\n"
+           "\n"
+           "Firmware loader:\n"
+           "  Entered by 40010 := 29576, or by the old loader's announcement at 33001.\n"
            "  --loader old|current    current (default): text commands, 4096-byte blocks, any baud rate;\n"
            "                          old: announcement frame and \"*?#\" packet dialogue (no generation in\n"
            "                          Hold[24], no device identifier block)\n"
@@ -238,6 +245,7 @@ std::string usageText()
            "Logo (dark display only; entered by 27001 := 169, then 46852 bytes of palette and indices):\n"
            "  --logo-image FILE       write a complete logo received to FILE as an indexed PNG\n"
            "  --die-with-parent       exit when the parent process dies\n"
+           "\n"
            "Faults:\n"
            "  --silent-after N        answer the first N requests, then nothing (SIGUSR1 toggles silence)\n"
            "  --unplug-after N        answer the first N requests, then pull the cable: the line and its\n"

@@ -26,6 +26,7 @@ struct SimOptions {
     bool verbose = false;
     bool dieWithParent = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line (without the program name). On failure returns false

@@ -25,6 +25,10 @@ int main(int argc, char** argv)
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("tessel-sim %s\n", TESSEL_VERSION);
+        return 0;
+    }
     PtyServer::prepareSignals();
     if (options.dieWithParent) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);

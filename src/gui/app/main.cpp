@@ -2,19 +2,23 @@
 #include "app/MainWindow.h"
 #include "app/ScreenshotTour.h"
 #include "demo/DemoController.h"
+#include "update/VersionCheck.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvane Controllers Suite"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
+namespace {
 
-    QCommandLineParser args;
+// The window's options; --help and --version are answered without a display.
+void describeOptions(QCommandLineParser &args)
+{
+    args.setApplicationDescription(QStringLiteral(
+        "Configures and monitors Tessel line and CorvelF generator-set and transfer-switch controllers\n"
+        "over Modbus RTU on a USB serial port: reads, edits, saves and sends the parameters, monitors\n"
+        "mains, generator and engine, reads the logs and updates the firmware."));
     args.addOption({QStringLiteral("screenshots"),
                     QStringLiteral("save PNG pictures of the main screens into DIR and exit"),
                     QStringLiteral("DIR")});
@@ -25,6 +29,41 @@ int main(int argc, char *argv[])
     args.addPositionalArgument(QStringLiteral("MODEL"), QStringLiteral("the demo's model, with --demo"),
                                QStringLiteral("[MODEL]"));
     args.addHelpOption();
+    args.addVersionOption();
+}
+
+bool asksOnlyForText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" || a == "--version")
+            return true;
+    }
+    return false;
+}
+
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane Controllers Suite"));
+    // The version the home page shows and the update check compares.
+    QCoreApplication::setApplicationVersion(TVersionCheck::GetProgramVersion());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    nameTheApplication();
+    QCommandLineParser args;
+    describeOptions(args);
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        args.process(text); // prints and exits
+    }
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvane.TesselSuite"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/mark.svg")));
     args.process(app);
 
     std::optional<TDemoChoice> demo;
