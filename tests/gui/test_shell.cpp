@@ -302,6 +302,20 @@ TEST_F(ShellTest, ABadParameterFileIsRefusedWithAMessage)
     EXPECT_EQ(messages.size(), 1);
 }
 
+TEST_F(ShellTest, OfflineAnOpenedFileLeavesReadingOff)
+{
+    TTesselSuite &w = open();
+    QStringList messages;
+    w.showMessageBox = [&](const QString &m) { messages << m; };
+    w.askOpenPath = [](const QString &) { return QStringLiteral(TESSEL_TEST_DATA_DIR "/parameters.par"); };
+    QTest::mouseClick(w.layOpen, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar);
+    EXPECT_TRUE(w.LaySave->isEnabled());
+    // Nothing to read from: the button does not pretend otherwise.
+    EXPECT_FALSE(w.LayDown->isEnabled());
+}
+
 TEST_F(ShellWithController, SavesAndOpensParameterFiles)
 {
     TTesselSuite &w = open();

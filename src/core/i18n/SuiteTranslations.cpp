@@ -8,6 +8,10 @@ namespace {
 
 const TTranslationRow kSuiteRows[] = {
     {"Atualizar firmware do controlador", "Update controller firmware", "Actualizar el firmware del controlador"},
+    {"Sensor", "Sensor", "Sensor"},
+    {"Arquivos CSV (*.csv)", "CSV Files (*.csv)", "Archivos CSV (*.csv)"},
+    {"Arquivos de Texto (*.txt)", "Text Files (*.txt)", "Archivos de Texto (*.txt)"},
+    {"Motor Eletrônico", "Electronic Engine", "Motor Electrónico"},
     {"Comando Remoto", "Remote Command", "Comando Remoto"},
     {"Fabricantes", "Manufacturers", "Fabricantes"},
     {"Frequência Nominal", "Rated Frequency", "Frecuencia Nominal"},
@@ -71,6 +75,9 @@ const TTranslationRow kSuiteRows[] = {
     {"Manual", "Manual", "Manual"},
     {"Fechar CGR", "Close GCB", "Cerrar IGE"},
     {"Abrir CGR", "Open GCB", "Abrir IGE"},
+    {"Enviar este comando ao controlador?", "Send this command to the controller?", "¿Enviar este comando al controlador?"},
+    {"Sim", "Yes", "Sí"},
+    {"Não", "No", "No"},
     {"Fechar CRD", "Close MCB", "Cerrar IRE"},
     {"Abrir CRD", "Open MCB", "Abrir IRE"},
     {"clique para alternar entre instantâneo e médio", "click to switch between instantaneous and average",

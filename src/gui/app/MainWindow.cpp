@@ -7,6 +7,7 @@
 #include "app/ShellWidgets.h"
 #include "app/Style.h"
 #include "demo/DemoController.h"
+#include "app/SuiteDialogs.h"
 #include "firmware/FirmwarePage.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -24,7 +25,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -33,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -128,13 +127,14 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
     TimerUpdate.setInterval(150);
     timerLed.start();
 
-    askOpenPath = [this](const QString &filter) {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    };
+    askOpenPath = [this](const QString &filter) { return AskOpenFile(this, filter); };
     askSavePath = [this](const QString &filter) {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+        // Named after the controller whose values are saved.
+        const QString model = m_controller->identity.contrModel;
+        return AskSaveFile(this, filter, (model.isEmpty() ? QStringLiteral("parametros") : model) + QStringLiteral(".par"),
+                           QStringLiteral("par"));
     };
-    showMessageBox = [this](const QString &message) { QMessageBox::information(this, QString(), message); };
+    showMessageBox = [this](const QString &message) { ShowSuiteMessage(this, message); };
 
     connectCore();
     // The check's answer: the offer on the home page, or straight on to the search.
@@ -535,8 +535,15 @@ void TTesselSuite::connectCore()
 {
     connect(m_link.get(), &TControllerConnection::resetToDisconnected, this,
             &TTesselSuite::ResetToDisconnectedWindow);
-    connect(m_link.get(), &TControllerConnection::searching, this,
-            [this] { lblStatus->setText(Traduzir(QStringLiteral("Buscando controlador..."))); });
+    // The search's line follows the language while it shows.
+    texts.custom(lblStatus, TextoFixo("Buscando controlador..."), [this](const QString &text) {
+        if (lblStatus->property("searching").toBool())
+            lblStatus->setText(text);
+    });
+    connect(m_link.get(), &TControllerConnection::searching, this, [this] {
+        lblStatus->setProperty("searching", true);
+        lblStatus->setText(Traduzir(QStringLiteral("Buscando controlador...")));
+    });
     connect(m_link.get(), &TControllerConnection::monitoringTick, this, [this] { ShowPage(TabMon); });
     connect(m_controller.get(), &TController::identified, this, &TTesselSuite::OnIdentified);
     connect(m_controller.get(), &TController::identityChanged, this, &TTesselSuite::OnIdentityChanged);
@@ -573,7 +580,8 @@ void TTesselSuite::connectCore()
         pbLoadPar->setValueNow(100);
         LaySave->setEnabled(true);
         laySend->setEnabled(false);
-        LayDown->setEnabled(true);
+        // Reading needs a controller: offline the button stays off.
+        LayDown->setEnabled(m_link->orvaneFound);
         parameters->ShowLandingPage();
         ShowPage(TabPar);
     });
@@ -593,6 +601,8 @@ void TTesselSuite::showEvent(QShowEvent *e)
     if (!m_shown) {
         m_shown = true;
         LoadLayoutSetting();
+        // Whatever the saved scale, the window starts whole on the screen.
+        setGeometry(FitOnScreen(geometry(), availableArea()));
     }
 }
 
@@ -659,9 +669,36 @@ void TTesselSuite::ApplyUiScale(double factor)
     const int h = int(std::trunc(f * kClientHeight));
     const int left = old.left() + old.width() / 2 - w / 2;
     const int top = old.top() + old.height() / 2 - h / 2;
-    setGeometry(left, top, w, h);
+    setGeometry(FitOnScreen(QRect(left, top, w, h), availableArea()));
     config::WriteSetting(QString::fromLatin1(config::kLayoutKey), QString::number(FScale));
     ShowPage(tabRetorno);
+}
+
+QRect TTesselSuite::availableArea() const
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+QRect TTesselSuite::FitOnScreen(const QRect &wanted, const QRect &available)
+{
+    if (available.isEmpty())
+        return wanted;
+    QSize size = wanted.size();
+    // A scale the screen cannot hold is shown at the largest that fits, so the
+    // top bar and the header stay within reach.
+    if (size.width() > available.width() || size.height() > available.height()) {
+        // Whole pixels, the limiting side filled exactly.
+        if (qint64(available.width()) * kClientHeight >= qint64(available.height()) * kClientWidth)
+            size = QSize(int(qint64(available.height()) * kClientWidth / kClientHeight), available.height());
+        else
+            size = QSize(available.width(), int(qint64(available.width()) * kClientHeight / kClientWidth));
+    }
+    QRect r(wanted.left() + wanted.width() / 2 - size.width() / 2, wanted.top() + wanted.height() / 2 - size.height() / 2,
+            size.width(), size.height());
+    r.moveLeft(std::clamp(r.left(), available.left(), available.left() + available.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), available.top(), available.top() + available.height() - r.height()));
+    return r;
 }
 
 void TTesselSuite::ApplyScaleIndex(quint8 index, double factor)
@@ -740,8 +777,12 @@ void TTesselSuite::ApplyLanguage()
     texts.applyAll();
     // Model-dependent texts follow the language too.
     OnIdentityChanged();
-    if (tabMain->currentWidget() == TabMon)
-        btnTrend->isChecked() ? ShowTrends(true) : EnterView(telaAtual);
+    // The monitoring title and the page under Preferences follow too, not only what is on screen.
+    if (tabMain->currentWidget() == TabMon && btnTrend->isChecked())
+        ShowTrends(true);
+    else
+        EnterView(telaAtual);
+    parameters->Retranslate();
 }
 
 void TTesselSuite::Layout22Click()
@@ -798,6 +839,7 @@ void TTesselSuite::OnIdentified()
     LayDown->setEnabled(true);
     LayHeader->setEnabled(true);
     LayUpdate->setEnabled(true);
+    lblStatus->setProperty("searching", false);
     lblStatus->clear();
     tabImage->setCurrentWidget(tabModel);
     if (tabMain->currentWidget() != tabPrefs && tabMain->currentWidget() != tabMessage)

@@ -158,6 +158,9 @@ public:
 
     // Routines of the shell.
     void ApplyUiScale(double factor);
+    // The window's place for a wanted geometry: inside the available area,
+    // shrunk (aspect kept) to the largest size that fits, centre kept where it can be.
+    static QRect FitOnScreen(const QRect &wanted, const QRect &available);
     void LoadLayoutSetting();
     void LoadLanguageSetting();
     void SelectPortuguese();
@@ -221,6 +224,7 @@ private:
     void OnIdentityChanged();
     void SelectLanguage(int language, int flagX);
     void ApplyScaleIndex(quint8 index, double factor);
+    QRect availableArea() const;
 
     std::unique_ptr<TControllerConnection> m_link;
     std::unique_ptr<TController> m_controller;
