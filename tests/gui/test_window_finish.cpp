@@ -5,6 +5,8 @@
 #include "WindowTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/NoControllerPanel.h"
+#include "app/ShellWidgets.h"
 #include "firmware/FirmwarePage.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,6 +219,63 @@ TEST_F(WindowFinish, TheSinglePhaseControllerShowsOneValuePerRowAndOneSnapshotBl
             EXPECT_EQ(value->isVisibleTo(log->recDetail), !compact);
         log->Button13Click();
     }
+}
+
+
+// No controller: after a while the home page lists the ports probed with the
+// reason each failed, gives the usual causes, and lets the user try one port.
+class NoControllerScreen : public SuiteWindowFixture {};
+
+TEST_F(NoControllerScreen, ListsThePortsWithTheirReasonsAndTriesTheOneChosen)
+{
+    SimProcess silent;
+    ASSERT_TRUE(silent.start({QStringLiteral("--silent-after"), QStringLiteral("0")})) << silent.error().toStdString();
+    const QString missing = config.filePath(QStringLiteral("ttyGONE"));
+    ports = missing + u':' + silent.port();
+    TTesselSuite &w = open();
+    EXPECT_FALSE(w.LayDown->isEnabled());
+    // Not at once: the search gets its time first.
+    Pump(500);
+    EXPECT_NE(w.tabImage->currentWidget(), w.tabNoController);
+    ASSERT_TRUE(WaitUntil([&] { return w.tabImage->currentWidget() == w.tabNoController; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return w.noController->ports->count() == 2; }, 10000));
+    TNoControllerPanel &panel = *w.noController;
+    const QString gone = panel.ports->item(0)->text();
+    const QString quiet = panel.ports->item(1)->text();
+    EXPECT_TRUE(gone.startsWith(missing)) << gone.toStdString();
+    EXPECT_TRUE(gone.endsWith(TNoControllerPanel::ReasonText({missing, PortProbeOutcome::Missing, {}})))
+        << gone.toStdString();
+    EXPECT_TRUE(quiet.endsWith(TNoControllerPanel::ReasonText({silent.port(), PortProbeOutcome::NoAnswer, {}})))
+        << quiet.toStdString();
+    EXPECT_TRUE(panel.hint->text().contains(QStringLiteral("USB")));
+    EXPECT_FALSE(w.LayDown->isEnabled());
+
+    // Nothing chosen, nothing to try; a port chosen is tried alone.
+    EXPECT_FALSE(panel.btnTryPort->isEnabled());
+    QString tried;
+    QObject::connect(&panel, &TNoControllerPanel::portChosen, [&](const QString &port) { tried = port; });
+    panel.ports->setCurrentRow(1);
+    ASSERT_TRUE(panel.btnTryPort->isEnabled());
+    panel.btnTryPort->click();
+    EXPECT_EQ(tried, silent.port());
+    EXPECT_EQ(w.tabImage->currentWidget(), w.tabGuardian);
+    EXPECT_TRUE(w.lblStatus->text().contains(silent.port()));
+}
+
+TEST(NoControllerHint, NamesTheDialoutGroupOnlyWhenAPortRefusedForPermission)
+{
+    EnsureGuiApp();
+    const QList<PortProbe> refused{{QStringLiteral("/dev/ttyUSB0"), PortProbeOutcome::NoPermission, {}}};
+    const QList<PortProbe> quiet{{QStringLiteral("/dev/ttyUSB0"), PortProbeOutcome::NoAnswer, {}}};
+#ifdef Q_OS_LINUX
+    EXPECT_TRUE(TNoControllerPanel::HintText(refused).contains(QStringLiteral("dialout")));
+#endif
+    EXPECT_FALSE(TNoControllerPanel::HintText(quiet).contains(QStringLiteral("dialout")));
+    // No port at all is said in so many words.
+    EXPECT_NE(TNoControllerPanel::HintText({}), TNoControllerPanel::HintText(quiet));
+    for (PortProbeOutcome o : {PortProbeOutcome::NoAnswer, PortProbeOutcome::Busy, PortProbeOutcome::NoPermission,
+                               PortProbeOutcome::Missing, PortProbeOutcome::Error})
+        EXPECT_FALSE(TNoControllerPanel::ReasonText({QStringLiteral("p"), o, {}}).isEmpty());
 }
 
 } // namespace

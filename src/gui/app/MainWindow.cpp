@@ -2,6 +2,7 @@
 
 #include "app/DemoScreens.h"
 #include "app/LoadProgress.h"
+#include "app/NoControllerPanel.h"
 #include "app/NeoDialog.h"
 #include "app/PasswordPopups.h"
 #include "app/ShellWidgets.h"
@@ -315,6 +316,32 @@ void TTesselSuite::buildHome()
             [this] { LayUpdate->setEnabled(false); });
     u->addWidget(firmwarePage, 1);
     tabImage->addWidget(tabUpdate);
+    // Without a controller for a while: the ports probed, why each failed, and a port to pick.
+    tabNoController = new QWidget;
+    tabNoController->setObjectName(QStringLiteral("tabNoController"));
+    auto *nc = new QVBoxLayout(tabNoController);
+    nc->setContentsMargins(0, 0, 0, 0);
+    noController = new TNoControllerPanel(texts, tabNoController);
+    noController->setFixedSize(720, 430);
+    nc->addWidget(noController, 0, Qt::AlignCenter);
+    tabImage->addWidget(tabNoController);
+    m_searchClock.setSingleShot(true);
+    m_searchClock.setInterval(TNoControllerPanel::kDelayMs);
+    connect(&m_searchClock, &QTimer::timeout, this, [this] {
+        if (m_link->orvaneFound || tabImage->currentWidget() != tabGuardian)
+            return;
+        noController->ShowProbes(m_link->Scanner.lastProbes());
+        tabImage->setCurrentWidget(tabNoController);
+    });
+    connect(&m_link->Scanner, &TesselScanner::probesFinished, this, [this](const QList<PortProbe> &probes) {
+        if (tabImage->currentWidget() == tabNoController)
+            noController->ShowProbes(probes);
+    });
+    connect(noController, &TNoControllerPanel::portChosen, this, [this](const QString &port) {
+        m_link->ConnectTo(port);
+        lblStatus->setProperty("searching", false);
+        lblStatus->setText(Traduzir(QStringLiteral("Tentando a porta ")) + port + QStringLiteral("..."));
+    });
     tabUpdateSuite = new TUpdatePage(texts);
     tabUpdateSuite->showMessageBox = [this](const QString &message) { showMessageBox(message); };
     connect(tabUpdateSuite, &TUpdatePage::postponed, this, [this] { m_link->ResetToDisconnected(); });
@@ -789,7 +816,7 @@ void TTesselSuite::Layout22Click()
 {
     SelectPortuguese();
     m_link->Update = false;
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0 && tabImage->currentWidget() != tabNoController)
         tabImage->setCurrentWidget(tabGuardian);
     ShowPage(tabRetorno);
 }
@@ -798,7 +825,7 @@ void TTesselSuite::Layout20Click()
 {
     SelectEnglish();
     m_link->Update = false;
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0 && tabImage->currentWidget() != tabNoController)
         tabImage->setCurrentWidget(tabGuardian);
     ShowPage(tabRetorno);
 }
@@ -807,7 +834,7 @@ void TTesselSuite::Layout23Click()
 {
     SelectSpanish();
     m_link->Update = false;
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0)
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0 && tabImage->currentWidget() != tabNoController)
         tabImage->setCurrentWidget(tabGuardian);
     ShowPage(tabRetorno);
 }
@@ -816,6 +843,7 @@ void TTesselSuite::Layout23Click()
 
 void TTesselSuite::ResetToDisconnectedWindow()
 {
+    m_searchClock.start();
     tabImage->setCurrentWidget(tabGuardian);
     imgBrand->show();
     lblCheck->hide();
@@ -834,6 +862,7 @@ void TTesselSuite::ResetToDisconnectedWindow()
 
 void TTesselSuite::OnIdentified()
 {
+    m_searchClock.stop();
     contrId->show();
     LayMon->setEnabled(true);
     LayDown->setEnabled(true);

@@ -29,6 +29,7 @@ class TTrendView;
 class THeaderButton;
 class TLoadProgress;
 class TMonitorScreens;
+class TNoControllerPanel;
 class TParameterScreen;
 class TPasswordKeypad;
 class TPicture;
@@ -99,6 +100,8 @@ public:
     QWidget *tabUpdate = nullptr;
     TFirmwarePage *firmwarePage = nullptr;
     TUpdatePage *tabUpdateSuite = nullptr; // the program update offer
+    TNoControllerPanel *noController = nullptr; // the ports probed, once the search has gone on a while
+    QWidget *tabNoController = nullptr;
     TPicture *imgBrand = nullptr;
     TPicture *imgModel = nullptr;
     QLabel *lblModel = nullptr;
@@ -237,5 +240,7 @@ private:
     QGraphicsProxyWidget *m_proxy = nullptr;
     QWidget *m_surface = nullptr;
     bool m_saved = false;
+    // Runs from the start of a search to the no-controller panel.
+    QTimer m_searchClock;
     bool m_shown = false;
 };
