@@ -44,6 +44,21 @@ void WhenModal(std::function<void(QWidget *)> answer)
     poll->start();
 }
 
+// The name box of a file dialog once it has the keyboard, as a user finds it;
+// null (and the dialog closed, so that nothing hangs) when it never gets it.
+QLineEdit *NameBoxWithFocus(QFileDialog *dialog)
+{
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QLineEdit *name = nullptr;
+    WaitUntil([&] {
+        name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return name != nullptr;
+    }, 10000);
+    if (!name)
+        dialog->reject();
+    return name;
+}
+
 class DialogsTest : public SuiteWindowFixture {
 protected:
     void SetUp() override
@@ -81,6 +96,8 @@ TEST_F(DialogsTest, ASaveDialogFromInsideAPageIsATopLevelWindowTheKeyboardCanAns
     bool inspected = false;
     WhenModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            modal->close();
         ASSERT_NE(dialog, nullptr);
         inspected = true;
         EXPECT_TRUE(dialog->isWindow());
@@ -88,9 +105,8 @@ TEST_F(DialogsTest, ASaveDialogFromInsideAPageIsATopLevelWindowTheKeyboardCanAns
         EXPECT_EQ(dialog->graphicsProxyWidget(), nullptr);
         EXPECT_EQ(dialog->windowTitle(), w.windowTitle());
         EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(DialogStartFolder()).absolutePath());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         // The suggested name is in the name box, which has the keyboard.
-        auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QLineEdit *name = NameBoxWithFocus(dialog);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), QStringLiteral("Event Log TesselA 2026.csv"));
         name->selectAll();
@@ -116,9 +132,11 @@ TEST_F(DialogsTest, TheCurveEditorsSaveWritesTheFileChosenInItsDialog)
     bool suggested = false;
     WhenModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            modal->close();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->parentWidget(), &w);
-        auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QLineEdit *name = NameBoxWithFocus(dialog);
         ASSERT_NE(name, nullptr);
         suggested = name->text().endsWith(QStringLiteral(".tsr"));
         name->selectAll();

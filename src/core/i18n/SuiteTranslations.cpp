@@ -8,7 +8,6 @@ namespace {
 
 const TTranslationRow kSuiteRows[] = {
     {"Atualizar firmware do controlador", "Update controller firmware", "Actualizar el firmware del controlador"},
-    {"Nenhum controlador encontrado", "No controller found", "Ningún controlador encontrado"},
     {"Portas verificadas (escolha uma para tentar):", "Ports checked (choose one to try):", "Puertos verificados (elija uno para probar):"},
     {"Tentar esta porta", "Try this port", "Probar este puerto"},
     {"O controlador respondeu", "The controller answered", "El controlador respondió"},

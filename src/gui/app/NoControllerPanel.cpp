@@ -25,7 +25,7 @@ TNoControllerPanel::TNoControllerPanel(TTextRegistry &texts, QWidget *parent) : 
     col->setSpacing(10);
     title = new QLabel(this);
     title->setObjectName(QStringLiteral("pageTitle"));
-    texts.text(title, TextoFixo("Nenhum controlador encontrado"));
+    texts.text(title, TextoFixo("Nenhum controlador encontrado."));
     col->addWidget(title);
     auto *portsCaption = new QLabel(this);
     texts.text(portsCaption, TextoFixo("Portas verificadas (escolha uma para tentar):"));
@@ -57,7 +57,7 @@ TNoControllerPanel::TNoControllerPanel(TTextRegistry &texts, QWidget *parent) : 
     connect(btnTryPort, &QPushButton::clicked, this, choose);
     connect(ports, &QListWidget::itemActivated, this, choose);
     // The list and the hint are made of translated pieces: made again with the language.
-    texts.custom(this, TextoFixo("Nenhum controlador encontrado"), [this](const QString &) { refresh(); });
+    texts.custom(this, TextoFixo("Nenhum controlador encontrado."), [this](const QString &) { refresh(); });
 }
 
 void TNoControllerPanel::ShowProbes(const QList<PortProbe> &probes)

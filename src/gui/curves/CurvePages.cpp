@@ -58,8 +58,12 @@ QLabel *Heading(QWidget *page)
 
 void InsertUnderHeading(QWidget *page, QWidget *content, int stretch = 0)
 {
-    if (auto *column = qobject_cast<QVBoxLayout *>(page->layout()))
+    if (auto *column = qobject_cast<QVBoxLayout *>(page->layout())) {
         column->insertWidget(1, content, stretch);
+        // Content that stretches takes the page's height, not half of it beside the closing spacer.
+        if (stretch > 0 && column->itemAt(column->count() - 1)->spacerItem())
+            column->setStretch(column->count() - 1, 0);
+    }
 }
 
 } // namespace

@@ -66,6 +66,19 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
         btnSend->setEnabled(false);
     });
     connect(&controller.link(), &TControllerConnection::resetToDisconnected, this, &TFirmwarePage::OnReset);
+    texts.custom(this, TextoFixo("Opções de atualização"), [this](const QString &) {
+        if (m_introOnly)
+            showIntro();
+    });
+}
+
+void TFirmwarePage::showIntro()
+{
+    ListBoxLog->clear();
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Opções de atualização")), true);
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo localizado em seu computador.")), false);
+    AddUpdateLogLine(QStringLiteral("******************************************************"), true);
+    m_introOnly = true;
 }
 
 void TFirmwarePage::Open()
@@ -74,10 +87,7 @@ void TFirmwarePage::Open()
     link.lendo = false;
     btnSend->setEnabled(false);
     transfer.ConfigureFirmwarePort();
-    ListBoxLog->clear();
-    AddUpdateNoteLine(Traduzir(QStringLiteral("Opções de atualização")), true);
-    AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo localizado em seu computador.")), false);
-    AddUpdateLogLine(QStringLiteral("******************************************************"), true);
+    showIntro();
     link.Update = true;
     layOpenBin->setEnabled(true);
 }
@@ -135,6 +145,7 @@ void TFirmwarePage::btnCancelUploadClick()
 
 void TFirmwarePage::AddUpdateLogLine(const QString &text, bool isError)
 {
+    m_introOnly = false;
     auto *item = new QListWidgetItem(text, ListBoxLog);
     item->setForeground(isError ? QColor(Qt::yellow) : QColor(Qt::green));
     ListBoxLog->scrollToItem(item);
@@ -142,6 +153,7 @@ void TFirmwarePage::AddUpdateLogLine(const QString &text, bool isError)
 
 void TFirmwarePage::AddUpdateNoteLine(const QString &text, bool highlighted)
 {
+    m_introOnly = false;
     auto *item = new QListWidgetItem(text, ListBoxLog);
     item->setForeground(highlighted ? QColor(Qt::cyan) : QColor(Qt::white));
     ListBoxLog->scrollToItem(item);

@@ -44,6 +44,10 @@ public:
 
 private:
     void OnReset();
+    // The lines the page opens with.
+    void showIntro();
+    // Only those lines are in the list: a new language shows them again.
+    bool m_introOnly = false;
 
     TController &m_controller;
     QWidget *m_dialogParent;

@@ -78,8 +78,6 @@ TNotificationPage::TNotificationPage(TParameterScreen &screen, TController &cont
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(3);
-    for (int c = 0; c < notif::kColumns; ++c)
-        grid->setColumnStretch(c, 1);
     for (int c = 0; c < notif::kColumns; ++c) {
         auto *head = new QHBoxLayout;
         QCheckBox *toggle = new QCheckBox(tabEventos);

@@ -612,6 +612,13 @@ void TMonitorScreens::ApplyIdentity(const TIdentity &id)
         side->phaseTags[2]->setText(m_compact ? (mains ? QStringLiteral("R-S") : QStringLiteral("U-V"))
                                               : (mains ? QStringLiteral("T-R") : QStringLiteral("W-U")));
         side->currentTags[2]->setText(m_compact ? QStringLiteral("L1") : QStringLiteral("L3"));
+        // The frequency lines up with the one value of the rows around it.
+        if (auto *grid = qobject_cast<QGridLayout *>(side->frequency->parentWidget()->layout())) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(side->frequency), &row, &column, &rows, &columns);
+            grid->removeWidget(side->frequency);
+            grid->addWidget(side->frequency, row, m_compact ? 6 : 2);
+        }
     }
 }
 

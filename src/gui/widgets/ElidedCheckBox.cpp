@@ -5,7 +5,8 @@
 
 TElidedCheckBox::TElidedCheckBox(QWidget *parent) : QCheckBox(parent)
 {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Its whole caption's width when there is room, down to a few letters when not.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 int TElidedCheckBox::textRoom() const
