@@ -18,51 +18,60 @@ using Words = std::vector<std::uint16_t>;
 
 // ---- name lists -------------------------------------------------------------
 
-const char* const kInputFunctions[] = {
-    "Sem Função",
-    "Parada de Emergência",
-    "Baixa Pressão do Óleo",
-    "Alta Temperatura",
-    "Baixo Nível de Água",
-    "Nível de Combustível Baixo",
-    "Nível Combustível Crítico",
-    "Defeito no Carregador",
-    "Partida Remota",
-    "Parada Remota",
-    "Inibir Partida",
-    "Modo Automático Remoto",
-    "Reset de Falhas",
-    "Horário de Ponta Externo",
-    "Falha na Refrigeração",
+// A name in the controller's three display languages: Portuguese, English, Spanish.
+struct NameText {
+    const char* pt;
+    const char* en;
+    const char* es;
+
+    const char* in(std::size_t language) const { return language == 1 ? en : language == 2 ? es : pt; }
 };
 
-const char* const kOutputFunctions[] = {
-    "Sem Função",
-    "Alarme Geral",
-    "Falha Geral",
-    "Motor em Funcionamento",
-    "Pré-Aquecimento",
-    "Solenoide de Parada",
-    "Bomba de Combustível",
-    "Gerador em Carga",
-    "Rede em Carga",
-    "Marcha-Lenta",
-    "Sirene",
-    "Ventilação da Sala",
+const NameText kInputFunctions[] = {
+    {"Sem Função", "No Function", "Sin Función"},
+    {"Parada de Emergência", "Emergency Stop", "Parada de Emergencia"},
+    {"Baixa Pressão do Óleo", "Low Oil Pressure", "Baja Presión de Aceite"},
+    {"Alta Temperatura", "High Temperature", "Alta Temperatura"},
+    {"Baixo Nível de Água", "Low Coolant Level", "Bajo Nivel de Agua"},
+    {"Nível de Combustível Baixo", "Low Fuel Level", "Nivel de Combustible Bajo"},
+    {"Nível Combustível Crítico", "Critical Fuel Level", "Nivel Combustible Crítico"},
+    {"Defeito no Carregador", "Charger Failure", "Falla del Cargador"},
+    {"Partida Remota", "Remote Start", "Arranque Remoto"},
+    {"Parada Remota", "Remote Stop", "Parada Remota"},
+    {"Inibir Partida", "Inhibit Start", "Inhibir Arranque"},
+    {"Modo Automático Remoto", "Remote Auto Mode", "Modo Automático Remoto"},
+    {"Reset de Falhas", "Fault Reset", "Reinicio de Fallas"},
+    {"Horário de Ponta Externo", "External Peak Hours", "Horario Punta Externo"},
+    {"Falha na Refrigeração", "Cooling Failure", "Falla de Refrigeración"},
+};
+
+const NameText kOutputFunctions[] = {
+    {"Sem Função", "No Function", "Sin Función"},
+    {"Alarme Geral", "General Alarm", "Alarma General"},
+    {"Falha Geral", "General Fault", "Falla General"},
+    {"Motor em Funcionamento", "Engine Running", "Motor en Marcha"},
+    {"Pré-Aquecimento", "Preheating", "Precalentamiento"},
+    {"Solenoide de Parada", "Stop Solenoid", "Solenoide de Parada"},
+    {"Bomba de Combustível", "Fuel Pump", "Bomba de Combustible"},
+    {"Gerador em Carga", "Generator on Load", "Generador en Carga"},
+    {"Rede em Carga", "Mains on Load", "Red en Carga"},
+    {"Marcha-Lenta", "Idle Speed", "Ralentí"},
+    {"Sirene", "Siren", "Sirena"},
+    {"Ventilação da Sala", "Room Ventilation", "Ventilación de la Sala"},
 };
 
 // Index 0 is the conventional engine; the others talk to an engine control unit.
-const char* const kEngineTypes[] = {
-    "Convencional",
-    "Eletrônico J1939",
-    "J1939 com DM1",
-    "J1939 Veloc. Fixa",
-    "J1939 Veloc. Var.",
-    "CAN Proprietário 1",
-    "CAN Proprietário 2",
-    "Injeção Mecânica",
-    "Gás Natural",
-    "Biogás",
+const NameText kEngineTypes[] = {
+    {"Convencional", "Conventional", "Convencional"},
+    {"Eletrônico J1939", "Electronic J1939", "Electrónico J1939"},
+    {"J1939 com DM1", "J1939 with DM1", "J1939 con DM1"},
+    {"J1939 Veloc. Fixa", "J1939 Fixed Speed", "J1939 Veloc. Fija"},
+    {"J1939 Veloc. Var.", "J1939 Var. Speed", "J1939 Veloc. Var."},
+    {"CAN Proprietário 1", "Proprietary CAN 1", "CAN Propietario 1"},
+    {"CAN Proprietário 2", "Proprietary CAN 2", "CAN Propietario 2"},
+    {"Injeção Mecânica", "Mechanical Injection", "Inyección Mecánica"},
+    {"Gás Natural", "Natural Gas", "Gas Natural"},
+    {"Biogás", "Biogas", "Biogás"},
 };
 
 // A list is read one name per start; Hold[13 + list] + 1 names are there. A list
@@ -71,15 +80,15 @@ struct NameListKind {
     std::uint16_t first;
     std::uint16_t routedStarts;  // starts that belong to the list, used or not
     std::uint16_t registers;     // length of one name
-    std::span<const char* const> names;
-    const char* extraStem;
+    std::span<const NameText> names;
+    NameText extraStem;
 };
 
 // Inputs, outputs, engine types, in the order of their counts in Hold.
 const NameListKind kNameLists[] = {
-    {reg::InputNames, 100, 15, kInputFunctions, "Função Entrada"},
-    {reg::OutputNames, 100, 15, kOutputFunctions, "Função Saída"},
-    {reg::EngineNames, 39, 10, kEngineTypes, "Motor Tipo"},
+    {reg::InputNames, 100, 15, kInputFunctions, {"Função Entrada", "Input Function", "Función Entrada"}},
+    {reg::OutputNames, 100, 15, kOutputFunctions, {"Função Saída", "Output Function", "Función Salida"}},
+    {reg::EngineNames, 39, 10, kEngineTypes, {"Motor Tipo", "Engine Type", "Tipo de Motor"}},
 };
 
 using NameCounts = std::array<std::uint16_t, std::size(kNameLists)>;
@@ -99,11 +108,16 @@ void fillNameLists(RegisterMap& map, const NameCounts& counts)
 {
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const NameListKind& kind = kNameLists[i];
-        BlockList list{kind.first, kind.routedStarts, kind.registers, {}};
-        for (std::size_t n = 0; n < counts[i]; ++n) {
-            const std::string name = n < kind.names.size() ? std::string(kind.names[n])
-                                                           : std::string(kind.extraStem) + " " + std::to_string(n);
-            list.entries.push_back(packText(name, kind.registers));
+        BlockList list{kind.first, kind.routedStarts, kind.registers, {}, {}};
+        // The list in each display language; the suite shows whichever the controller answers.
+        for (std::size_t language = 0; language < 3; ++language) {
+            auto& entries = language == 0 ? list.entries : list.translated[language - 1];
+            for (std::size_t n = 0; n < counts[i]; ++n) {
+                const std::string name = n < kind.names.size()
+                                             ? std::string(kind.names[n].in(language))
+                                             : std::string(kind.extraStem.in(language)) + " " + std::to_string(n);
+                entries.push_back(packText(name, kind.registers));
+            }
         }
         map.addBlockList(std::move(list));
     }

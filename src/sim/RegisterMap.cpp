@@ -91,7 +91,9 @@ Status RegisterMap::read(std::uint16_t start, std::uint16_t count, std::vector<s
         const std::size_t entry = start - list->firstStart;
         if (entry >= list->entries.size() || count > list->length)
             return Status::IllegalAddress;
-        const auto& words = list->entries[entry];
+        const std::size_t language = static_cast<std::size_t>(language_);
+        const bool translated = language > 0 && entry < list->translated[language - 1].size();
+        const auto& words = translated ? list->translated[language - 1][entry] : list->entries[entry];
         out.assign(words.begin(), words.begin() + count);
         return Status::Ok;
     }
@@ -183,6 +185,8 @@ void RegisterMap::applyEffect(std::uint16_t r, std::uint16_t v)
             pressKey(v);
         else if (v == reg::CmdMaintenanceDone)
             clearWarning(reg::WarnMaintenanceDue);
+        else if (v >= reg::CmdLanguageFirst && v <= reg::CmdLanguageLast)
+            language_ = static_cast<TextLanguage>(v - reg::CmdLanguageFirst);
     } else if (r == reg::OptionCommand) {
         for (const OptionCode& o : kOptionCodes)
             if (v == o.offCode || v == o.offCode + 1)

@@ -28,7 +28,14 @@ struct BlockList {
     std::uint16_t routedStarts = 0;
     std::uint16_t length = 0;
     std::vector<std::vector<std::uint16_t>> entries;
+    // Texts: the entries in English and in Spanish, answered after the language
+    // command names that language; `entries` hold the Portuguese ones. Empty
+    // for records that read the same in every language.
+    std::array<std::vector<std::vector<std::uint16_t>>, 2> translated{};
 };
+
+// The controller's display language, set by 19108 := 2200 + language.
+enum class TextLanguage : std::uint8_t { Portuguese = 0, English = 1, Spanish = 2 };
 
 // The controller's holding registers: a flat space with per-register access, the
 // record lists above, and the side effects of the command registers.
@@ -55,6 +62,7 @@ public:
     Status write(std::uint16_t start, std::span<const std::uint16_t> values);
 
     std::optional<std::uint16_t> lastCommand() const { return lastCommand_; }
+    TextLanguage language() const { return language_; }
     std::optional<std::uint16_t> pendingPasswordCheck() const { return pendingPassword_; }
     // The display lines that "restore the default screen" brings back.
     void setFactoryDisplay(std::vector<std::uint16_t> words) { factoryDisplay_ = std::move(words); }
@@ -72,6 +80,7 @@ private:
     std::array<Access, 65536> access_{};
     std::vector<BlockList> blocks_;
     std::optional<std::uint16_t> lastCommand_;
+    TextLanguage language_ = TextLanguage::Portuguese;
     std::optional<std::uint16_t> pendingPassword_;
     std::vector<std::uint16_t> factoryDisplay_;
     CommandHook commandHook_;

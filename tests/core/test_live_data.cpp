@@ -129,7 +129,8 @@ TEST(LiveData, CompactMeteringShowsItsOnePhaseInTheThirdPlace)
     EXPECT_EQ(d.generator.phasePhase, (std::array<QString, 3>{QString(), QString(), QStringLiteral("381,0")}));
     EXPECT_EQ(d.generator.current, (std::array<QString, 3>{QString(), QString(), QStringLiteral("150,0")}));
     EXPECT_EQ(d.mains.current, (std::array<QString, 3>{QString(), QString(), QStringLiteral("0,0")}));
-    EXPECT_EQ(d.mains.phasePhase[1], QStringLiteral("380,1")); // the mains keep their three
+    // The mains too: a single-phase controller measures R-S only.
+    EXPECT_EQ(d.mains.phasePhase, (std::array<QString, 3>{QString(), QString(), QStringLiteral("380,0")}));
     EXPECT_EQ(d.generator.loadPercent, 330 * 3 * 2 / 200);
 }
 

@@ -3,16 +3,31 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QSize>
+#include <QTemporaryFile>
 
 // GUI tests run offscreen with a real QApplication, made before anything
-// else asks for an application object.
-inline void EnsureGuiApp()
+// else asks for an application object. The virtual screen is large enough for
+// every scale unless a test file asks for another size before its first window.
+inline void EnsureGuiApp(QSize screen = QSize(1920, 1200))
 {
     static int argc = 1;
     static char arg0[] = "tessel-gui-test";
     static char *argv[] = {arg0, nullptr};
     if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QTemporaryFile screens(QDir::temp().filePath(QStringLiteral("tessel-screen-XXXXXX.json")));
+        if (screens.open()) {
+            screens.write(QStringLiteral(R"({"screens": [{"name": "screen0", "x": 0, "y": 0, "width": %1, "height": %2,
+                                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                              .arg(screen.width())
+                              .arg(screen.height())
+                              .toUtf8());
+            screens.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         // The window's version check stays off (not a web address: nothing
         // newer, at once) unless a test names its own local server.
         if (qEnvironmentVariableIsEmpty("TESSEL_UPDATE_URL"))

@@ -28,7 +28,8 @@ protected:
         EnsureGuiApp();
         ControllerFixture::SetUp();
         screen = std::make_unique<TParameterScreen>(*controller, texts);
-        screen->resize(800, 600);
+        // The parameter area at the window's design size.
+        screen->resize(1101, 631);
         registerPages(*screen, *controller);
     }
     void TearDown() override

@@ -391,7 +391,7 @@ TEST_F(InputOutputPages, RemoteCommandShowsItsThreeTimes)
     par(35) = 120;
     open(QStringLiteral("treeAts"));
     EXPECT_EQ(screen->Titulo->text(), QStringLiteral("Comando Remoto"));
-    EXPECT_EQ(screen->LayParam->height(), 280);
+    EXPECT_GE(screen->LayParam->height(), 280); // more when its widgets need it
     QStringList titles, values;
     QList<int> params;
     for (auto *s : screen->scroll->widget()->findChildren<TSlider *>(Qt::FindDirectChildrenOnly)) {

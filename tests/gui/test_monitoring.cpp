@@ -178,10 +178,18 @@ TEST_F(MonitorWithController, PanelKeysWriteTheirNumberToTheCommandRegister)
     waitIdentified();
     QTest::mouseClick(w.LayMon, Qt::LeftButton);
     TMonitorScreens &m = *w.monitor;
+    QStringList asked;
+    m.askConfirmation = [&](const QString &question) {
+        asked << question;
+        return true;
+    };
     for (TPanelKey *k : {m.aut, m.man, m.ini, m.Rectangle12})
         QTest::mouseClick(k, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return PanelKeyWrites(sim).size() >= 4; }, 3000));
     EXPECT_EQ(PanelKeyWrites(sim), (QList<int>{1, 2, 3, 4}));
+    // Each mode was confirmed first, naming the mode; Reset goes without asking.
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[1].endsWith(Traduzir(QStringLiteral("Manual"))));
 
     // The manual commands answer only in manual mode.
     w.controller().Registro[7] = 0;
@@ -196,6 +204,26 @@ TEST_F(MonitorWithController, PanelKeysWriteTheirNumberToTheCommandRegister)
         QTest::mouseClick(k, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return PanelKeyWrites(sim).size() >= 10; }, 3000));
     EXPECT_EQ(PanelKeyWrites(sim), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // The four breaker keys asked too, the engine keys did not.
+    EXPECT_EQ(asked.size(), 7);
+    EXPECT_TRUE(asked.last().endsWith(Traduzir(QStringLiteral("Abrir CRD"))));
+}
+
+TEST_F(MonitorWithController, ADeclinedModeOrBreakerCommandIsNotSent)
+{
+    TTesselSuite &w = open();
+    waitIdentified();
+    QTest::mouseClick(w.LayMon, Qt::LeftButton);
+    TMonitorScreens &m = *w.monitor;
+    m.askConfirmation = [](const QString &) { return false; };
+    w.controller().Registro[7] = 1u << 1; // manual: the breaker keys answer
+    m.timerLedTimer();
+    for (TPanelKey *k : {m.aut, m.lgButton, m.drButton})
+        QTest::mouseClick(k, Qt::LeftButton);
+    // Reset is sent; had a declined command gone out it would come before it.
+    QTest::mouseClick(m.Rectangle12, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !PanelKeyWrites(sim).isEmpty(); }, 10000));
+    EXPECT_EQ(PanelKeyWrites(sim), (QList<int>{4}));
 }
 
 TEST_F(MonitorWithController, ArrowsWalkTheViews)
@@ -362,6 +390,8 @@ TEST_F(MonitorTest, TheConsumptionSwitchTogglesInstantaneousAndAverage)
     w.ShowPage(w.TabMon);
     w.EnterView(3);
     TMonitorScreens &m = *w.monitor;
+    // The consumption comes from an electronic engine's control unit.
+    emit w.controller().monitoringStarted(1);
     m.timerLedTimer();
     EXPECT_EQ(m.lblConsumo->text(), Traduzir(QStringLiteral("Consumo Instantâneo")));
     EXPECT_EQ(m.gCons->value->text(), QStringLiteral("21,50"));

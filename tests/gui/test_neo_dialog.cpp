@@ -165,7 +165,7 @@ TEST_F(DialogTest, ClicksBehindTheDialogHaveNoEffect)
     EXPECT_EQ(cornerClicks, 2);
 }
 
-TEST_F(DialogTest, KeysDoNotCloseTheDialogNorReachItsHost)
+TEST_F(DialogTest, EnterOrEscapeAnswerOkAndNoKeyReachesTheHost)
 {
     // Hosted in a dialog window, Escape would close the host and Enter would
     // press its default button if the keys got through.
@@ -182,19 +182,29 @@ TEST_F(DialogTest, KeysDoNotCloseTheDialogNorReachItsHost)
     QPointer<TNeoDialog> d = TNeoDialog::Show(&host, kTitle, QStringLiteral("DNS inválido"),
                                               [&] { closed = true; });
     ASSERT_TRUE(d);
-    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Tab})
+    for (int key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_A})
         QTest::keyClick(d.data(), static_cast<Qt::Key>(key));
     QCoreApplication::processEvents();
     EXPECT_FALSE(closed);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(host.isVisible());
-    EXPECT_EQ(defaultClicks, 0);
     EXPECT_EQ(okOf(d)->focusPolicy(), Qt::NoFocus);
-
     okOf(d)->click();
-    EXPECT_TRUE(closed);
     flushDeletes();
-    EXPECT_FALSE(d);
+
+    for (int key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        closed = false;
+        d = TNeoDialog::Show(&host, kTitle, QStringLiteral("DNS inválido"), [&] { closed = true; });
+        ASSERT_TRUE(d);
+        QTest::keyClick(d.data(), static_cast<Qt::Key>(key));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(closed);
+        flushDeletes();
+        EXPECT_FALSE(d);
+        // Neither the host's default button nor its Escape saw the key.
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_EQ(defaultClicks, 0);
+    }
 }
 
 TEST_F(DialogTest, LongMessageWrapsInsideTheBoxAndTheTitleStaysOneLine)

@@ -13,6 +13,7 @@
 #include "link/ControllerConnection.h"
 #include "logs/NotificationPage.h"
 #include "pages/ParameterScreen.h"
+#include "widgets/ElidedCheckBox.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -20,10 +21,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -281,4 +284,41 @@ TEST_F(NotificationsWithController, TheChosenEventsAreSentWithTheParameters)
     const QList<int> block = LastWrite(sim, 5105);
     EXPECT_EQ(block.mid(130 - 105, 4), (QList<int>{0x7FFE, 0xFFFF, 0xFFFD, 0x0000}));
     ASSERT_TRUE(WaitUntil([&] { return !w.laySend->isEnabled(); }, 3000));
+}
+
+// The page as it sits in the window (the parameter area at its design size):
+// in each language every caption is shown whole or shortened with the whole
+// text as its tooltip, never cut; no register number is on screen.
+TEST_F(NotificationPage, CaptionsFitInEveryLanguageAndNoRegisterNumbersShow)
+{
+    screen->resize(1101, 631);
+    screen->show();
+    screen->OpenEntry(QStringLiteral("treeNotif"));
+    for (int language : {lgPortuguese, lgEnglish, lgSpanish}) {
+        SCOPED_TRACE(language);
+        SetCurrentLanguage(language);
+        texts.applyAll();
+        QCoreApplication::processEvents();
+        int shortened = 0;
+        for (int c = 0; c < 4; ++c) {
+            for (int b = 0; b < 16; ++b) {
+                auto *box = static_cast<TElidedCheckBox *>(page->boxes[size_t(c)][size_t(b)]);
+                const QString shownText = box->shownText();
+                EXPECT_TRUE(page->tabEventos->rect().contains(QRect(box->mapTo(page->tabEventos, QPoint()), box->size())))
+                    << box->objectName().toStdString();
+                if (shownText == box->text())
+                    continue;
+                ++shortened;
+                EXPECT_TRUE(shownText.endsWith(QChar(0x2026))) << shownText.toStdString();
+                box->repaint(); // the tooltip follows the caption in use
+                EXPECT_EQ(box->toolTip(), box->text());
+            }
+        }
+        std::printf("language %d: %d of 64 captions shortened\n", language, shortened);
+        for (QLabel *l : page->tabEventos->findChildren<QLabel *>()) {
+            if (l->isVisibleTo(page->tabEventos))
+                EXPECT_FALSE(QRegularExpression(QStringLiteral("^\\d+$")).match(l->text()).hasMatch())
+                    << l->text().toStdString();
+        }
+    }
 }

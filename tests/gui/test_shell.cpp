@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,11 +128,17 @@ TEST_F(ShellTest, ScaleKeepsTheWindowCentred)
     w.LayPrefsClick();
     w.rbUIBig->setChecked(true);
     EXPECT_EQ(w.size(), QSize(1531, 1007));
-    EXPECT_LE((w.geometry().center() - centre).manhattanLength(), 2);
+    // Centred where it was, as far as the screen lets it.
+    const QRect screen = w.screen()->availableGeometry();
+    const auto fitted = [&](QPoint from, QSize size) {
+        return TTesselSuite::FitOnScreen(QRect(from - QPoint(size.width() / 2, size.height() / 2), size), screen).center();
+    };
+    EXPECT_LE((w.geometry().center() - fitted(centre, QSize(1531, 1007))).manhattanLength(), 2);
+    const QPoint bigCentre = w.geometry().center();
     EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("2"));
     w.rbUIConfortable->setChecked(true);
     EXPECT_EQ(w.size(), QSize(1367, 900));
-    EXPECT_LE((w.geometry().center() - centre).manhattanLength(), 2);
+    EXPECT_LE((w.geometry().center() - fitted(bigCentre, QSize(1367, 900))).manhattanLength(), 2);
     // The whole content scales with the window.
     EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("1"));
 }
@@ -302,6 +309,20 @@ TEST_F(ShellTest, ABadParameterFileIsRefusedWithAMessage)
     EXPECT_EQ(messages.size(), 1);
 }
 
+TEST_F(ShellTest, OfflineAnOpenedFileLeavesReadingOff)
+{
+    TTesselSuite &w = open();
+    QStringList messages;
+    w.showMessageBox = [&](const QString &m) { messages << m; };
+    w.askOpenPath = [](const QString &) { return QStringLiteral(TESSEL_TEST_DATA_DIR "/parameters.par"); };
+    QTest::mouseClick(w.layOpen, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar);
+    EXPECT_TRUE(w.LaySave->isEnabled());
+    // Nothing to read from: the button does not pretend otherwise.
+    EXPECT_FALSE(w.LayDown->isEnabled());
+}
+
 TEST_F(ShellWithController, SavesAndOpensParameterFiles)
 {
     TTesselSuite &w = open();
@@ -444,8 +465,11 @@ TEST_F(ShellTest, UiScaleSizesCentresAndScalesTheContent)
         w.ApplyUiScale(c.factor);
         Pump(5);
         EXPECT_EQ(w.size(), c.size);
-        EXPECT_EQ(w.geometry().topLeft(), QPoint(old.left() + old.width() / 2 - c.size.width() / 2,
-                                                 old.top() + old.height() / 2 - c.size.height() / 2));
+        // Centred where it was, as far as the screen lets it.
+        const QRect centred(QPoint(old.left() + old.width() / 2 - c.size.width() / 2,
+                                   old.top() + old.height() / 2 - c.size.height() / 2), c.size);
+        EXPECT_EQ(w.geometry().topLeft(),
+                  TTesselSuite::FitOnScreen(centred, w.screen()->availableGeometry()).topLeft());
         EXPECT_EQ(config::ReadSetting(QStringLiteral("Layout"), QString()), QStringLiteral("2"));
         EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar); // back where Preferences came from
         // The design-size content fills the window at the same proportion.

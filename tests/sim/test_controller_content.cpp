@@ -160,6 +160,38 @@ TEST(ControllerContent, NameListsMatchTheirCountsAndEndThere)
     EXPECT_EQ(none[4], 0xE36F);
 }
 
+// The name lists answer in the display language last commanded at 19108
+// (2200 Portuguese, 2201 English, 2202 Spanish), numbered extra names included.
+TEST(ControllerContent, NameListsAnswerInTheCommandedLanguage)
+{
+    ControllerSetup setup;
+    setup.lastName[0] = 16;  // one input name past the controller's own list
+    Controller c(setup);
+    const struct {
+        std::uint16_t command;
+        const char* input1;
+        const char* output3;
+        const char* engine0;
+        const char* extraInput;
+    } cases[] = {
+        {2201, "Emergency Stop", "Engine Running", "Conventional", "Input Function 16"},
+        {2202, "Parada de Emergencia", "Motor en Marcha", "Convencional", "Función Entrada 16"},
+        {2200, "Parada de Emergência", "Motor em Funcionamento", "Convencional", "Função Entrada 16"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.command);
+        ASSERT_EQ(c.ask(writeSingleRequest(reg::Command, k.command)), writeSingleRequest(reg::Command, k.command));
+        EXPECT_EQ(unpackText(read(c, reg::InputNames + 1, 15)), k.input1);
+        EXPECT_EQ(unpackText(read(c, reg::OutputNames + 3, 15)), k.output3);
+        EXPECT_EQ(unpackText(read(c, reg::EngineNames, 10)), k.engine0);
+        EXPECT_EQ(unpackText(read(c, reg::InputNames + 16, 15)), k.extraInput);
+    }
+    // The heartbeat leaves the language alone.
+    c.ask(writeSingleRequest(reg::Command, 2201));
+    c.ask(writeSingleRequest(reg::Command, 20));
+    EXPECT_EQ(unpackText(read(c, reg::InputNames + 1, 15)), "Emergency Stop");
+}
+
 // Hold[13..15] say how many names each list has; the lists, and the limits of the
 // parameters that select a name, follow whatever they are set to.
 TEST(ControllerContent, NameListsFollowTheirCountsInHold)

@@ -153,8 +153,11 @@ TLiveData DecodeLiveData(const quint16 *r, bool compactMetering, quint16 nominal
         g.phaseNeutral[size_t(p)] = FormatDecimalComma(r[46 + p], 1);
         g.phasePhase[size_t(p)] = FormatDecimalComma(r[15 + p], 1);
     }
-    if (compactMetering) // one measured voltage, shown in the W-U place
+    // One measured voltage per side, shown in the third place.
+    if (compactMetering) {
         g.phasePhase = {QString(), QString(), FormatDecimalComma(r[15], 1)};
+        m.phasePhase = {QString(), QString(), FormatDecimalComma(r[11], 1)};
+    }
 
     // The load values belong to the side whose breaker is closed.
     FillLoad(m, r, Bit(d.StatusLed, statusbit::kMainsBreaker), compactMetering, nominalPower);

@@ -2,12 +2,14 @@
 
 #include "app/DemoScreens.h"
 #include "app/LoadProgress.h"
+#include "app/NoControllerPanel.h"
 #include "app/NeoDialog.h"
 #include "app/Note.h"
 #include "app/PasswordPopups.h"
 #include "app/ShellWidgets.h"
 #include "app/Style.h"
 #include "demo/DemoController.h"
+#include "app/SuiteDialogs.h"
 #include "firmware/FirmwarePage.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -36,7 +38,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -131,13 +132,14 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
     TimerUpdate.setInterval(150);
     timerLed.start();
 
-    askOpenPath = [this](const QString &filter) {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    };
+    askOpenPath = [this](const QString &filter) { return AskOpenFile(this, filter); };
     askSavePath = [this](const QString &filter) {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+        // Named after the controller whose values are saved.
+        const QString model = m_controller->identity.contrModel;
+        return AskSaveFile(this, filter, (model.isEmpty() ? QStringLiteral("parametros") : model) + QStringLiteral(".par"),
+                           QStringLiteral("par"));
     };
-    showMessageBox = [this](const QString &message) { QMessageBox::information(this, QString(), message); };
+    showMessageBox = [this](const QString &message) { ShowSuiteMessage(this, message); };
 
     connectCore();
     // The check's answer: the offer on the home page, or straight on to the search.
@@ -324,6 +326,32 @@ void TTesselSuite::buildHome()
             [this] { LayUpdate->setEnabled(false); });
     u->addWidget(firmwarePage, 1);
     tabImage->addWidget(tabUpdate);
+    // Without a controller for a while: the ports probed, why each failed, and a port to pick.
+    tabNoController = new QWidget;
+    tabNoController->setObjectName(QStringLiteral("tabNoController"));
+    auto *nc = new QVBoxLayout(tabNoController);
+    nc->setContentsMargins(0, 0, 0, 0);
+    noController = new TNoControllerPanel(texts, tabNoController);
+    noController->setFixedSize(720, 430);
+    nc->addWidget(noController, 0, Qt::AlignCenter);
+    tabImage->addWidget(tabNoController);
+    m_searchClock.setSingleShot(true);
+    m_searchClock.setInterval(TNoControllerPanel::kDelayMs);
+    connect(&m_searchClock, &QTimer::timeout, this, [this] {
+        if (m_link->orvaneFound || tabImage->currentWidget() != tabGuardian)
+            return;
+        noController->ShowProbes(m_link->Scanner.lastProbes());
+        tabImage->setCurrentWidget(tabNoController);
+    });
+    connect(&m_link->Scanner, &TesselScanner::probesFinished, this, [this](const QList<PortProbe> &probes) {
+        if (tabImage->currentWidget() == tabNoController)
+            noController->ShowProbes(probes);
+    });
+    connect(noController, &TNoControllerPanel::portChosen, this, [this](const QString &port) {
+        m_link->ConnectTo(port);
+        lblStatus->setProperty("searching", false);
+        lblStatus->setText(Traduzir(QStringLiteral("Tentando a porta ")) + port + QStringLiteral("..."));
+    });
     tabUpdateSuite = new TUpdatePage(texts);
     tabUpdateSuite->showMessageBox = [this](const QString &message) { showMessageBox(message); };
     connect(tabUpdateSuite, &TUpdatePage::postponed, this, [this] { m_link->ResetToDisconnected(); });
@@ -544,7 +572,13 @@ void TTesselSuite::connectCore()
 {
     connect(m_link.get(), &TControllerConnection::resetToDisconnected, this,
             &TTesselSuite::ResetToDisconnectedWindow);
+    // The search's line follows the language while it shows.
+    texts.custom(lblStatus, TextoFixo("Buscando controlador..."), [this](const QString &text) {
+        if (lblStatus->property("searching").toBool())
+            lblStatus->setText(text);
+    });
     connect(m_link.get(), &TControllerConnection::searching, this, [this] {
+        lblStatus->setProperty("searching", true);
         // After a drop the window says so until a controller answers again.
         lblStatus->setText((m_linkLost ? Traduzir(QStringLiteral("Conexão com o controlador perdida.")) +
                                              QLatin1Char(' ')
@@ -622,7 +656,8 @@ void TTesselSuite::connectCore()
         pbLoadPar->setValueNow(100);
         LaySave->setEnabled(true);
         laySend->setEnabled(false);
-        LayDown->setEnabled(true);
+        // Reading needs a controller: offline the button stays off.
+        LayDown->setEnabled(m_link->orvaneFound);
         parameters->ShowLandingPage();
         ShowPage(TabPar);
     });
@@ -642,6 +677,8 @@ void TTesselSuite::showEvent(QShowEvent *e)
     if (!m_shown) {
         m_shown = true;
         LoadLayoutSetting();
+        // Whatever the saved scale, the window starts whole on the screen.
+        setGeometry(FitOnScreen(geometry(), availableArea()));
     }
 }
 
@@ -708,9 +745,36 @@ void TTesselSuite::ApplyUiScale(double factor)
     const int h = int(std::trunc(f * kClientHeight));
     const int left = old.left() + old.width() / 2 - w / 2;
     const int top = old.top() + old.height() / 2 - h / 2;
-    setGeometry(left, top, w, h);
+    setGeometry(FitOnScreen(QRect(left, top, w, h), availableArea()));
     config::WriteSetting(QString::fromLatin1(config::kLayoutKey), QString::number(FScale));
     ShowPage(tabRetorno);
+}
+
+QRect TTesselSuite::availableArea() const
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+QRect TTesselSuite::FitOnScreen(const QRect &wanted, const QRect &available)
+{
+    if (available.isEmpty())
+        return wanted;
+    QSize size = wanted.size();
+    // A scale the screen cannot hold is shown at the largest that fits, so the
+    // top bar and the header stay within reach.
+    if (size.width() > available.width() || size.height() > available.height()) {
+        // Whole pixels, the limiting side filled exactly.
+        if (qint64(available.width()) * kClientHeight >= qint64(available.height()) * kClientWidth)
+            size = QSize(int(qint64(available.height()) * kClientWidth / kClientHeight), available.height());
+        else
+            size = QSize(available.width(), int(qint64(available.width()) * kClientHeight / kClientWidth));
+    }
+    QRect r(wanted.left() + wanted.width() / 2 - size.width() / 2, wanted.top() + wanted.height() / 2 - size.height() / 2,
+            size.width(), size.height());
+    r.moveLeft(std::clamp(r.left(), available.left(), available.left() + available.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), available.top(), available.top() + available.height() - r.height()));
+    return r;
 }
 
 void TTesselSuite::ApplyScaleIndex(quint8 index, double factor)
@@ -789,15 +853,20 @@ void TTesselSuite::ApplyLanguage()
     texts.applyAll();
     // Model-dependent texts follow the language too.
     OnIdentityChanged();
-    if (tabMain->currentWidget() == TabMon)
-        btnTrend->isChecked() ? ShowTrends(true) : EnterView(telaAtual);
+    // The monitoring title and the page under Preferences follow too, not only what is on screen.
+    if (tabMain->currentWidget() == TabMon && btnTrend->isChecked())
+        ShowTrends(true);
+    else
+        EnterView(telaAtual);
+    parameters->Retranslate();
 }
 
 void TTesselSuite::ReturnFromLanguage()
 {
     m_link->Update = false;
     // The update offer stays where it is: only its own buttons lead on.
-    if (tabRetorno == TabLogo && m_link->moduloConectado == 0 && tabImage->currentWidget() != tabUpdateSuite)
+    if (tabRetorno == TabLogo && m_link->moduloConectado == 0 && tabImage->currentWidget() != tabUpdateSuite &&
+        tabImage->currentWidget() != tabNoController)
         tabImage->setCurrentWidget(tabGuardian);
     ShowPage(tabRetorno);
 }
@@ -824,6 +893,7 @@ void TTesselSuite::Layout23Click()
 
 void TTesselSuite::ResetToDisconnectedWindow()
 {
+    m_searchClock.start();
     // A transfer's outcome stays on its page until the user leaves it.
     tabImage->setCurrentWidget(firmwarePage->holdsOutcome() ? tabUpdate : tabGuardian);
     imgBrand->show();
@@ -846,11 +916,13 @@ void TTesselSuite::ResetToDisconnectedWindow()
 void TTesselSuite::OnIdentified()
 {
     m_linkLost = false;
+    m_searchClock.stop();
     contrId->show();
     LayMon->setEnabled(true);
     LayDown->setEnabled(true);
     LayHeader->setEnabled(true);
     LayUpdate->setEnabled(true);
+    lblStatus->setProperty("searching", false);
     lblStatus->clear();
     if (firmwarePage->holdsOutcome()) {
         firmwarePage->NoteIdentified(m_controller->idLine);

@@ -29,6 +29,7 @@ class TTrendView;
 class THeaderButton;
 class TLoadProgress;
 class TMonitorScreens;
+class TNoControllerPanel;
 class TParameterScreen;
 class TPasswordKeypad;
 class TPicture;
@@ -99,6 +100,8 @@ public:
     QWidget *tabUpdate = nullptr;
     TFirmwarePage *firmwarePage = nullptr;
     TUpdatePage *tabUpdateSuite = nullptr; // the program update offer
+    TNoControllerPanel *noController = nullptr; // the ports probed, once the search has gone on a while
+    QWidget *tabNoController = nullptr;
     TPicture *imgBrand = nullptr;
     TPicture *imgModel = nullptr;
     QLabel *lblModel = nullptr;
@@ -158,6 +161,9 @@ public:
 
     // Routines of the shell.
     void ApplyUiScale(double factor);
+    // The window's place for a wanted geometry: inside the available area,
+    // shrunk (aspect kept) to the largest size that fits, centre kept where it can be.
+    static QRect FitOnScreen(const QRect &wanted, const QRect &available);
     void LoadLayoutSetting();
     void LoadLanguageSetting();
     void SelectPortuguese();
@@ -232,6 +238,7 @@ private:
     // The save dialog and the write; true when the file was written.
     bool SaveStoreToFile();
     void OnKeptStoreForeign();
+    QRect availableArea() const;
 
     std::unique_ptr<TControllerConnection> m_link;
     std::unique_ptr<TController> m_controller;
@@ -244,6 +251,8 @@ private:
     QGraphicsProxyWidget *m_proxy = nullptr;
     QWidget *m_surface = nullptr;
     bool m_saved = false;
+    // Runs from the start of a search to the no-controller panel.
+    QTimer m_searchClock;
     bool m_shown = false;
     bool m_closeConfirmed = false;
     // The link dropped while a controller was connected; said until one answers.

@@ -333,6 +333,11 @@ void TNeoDialog::wheelEvent(QWheelEvent *e)
 
 void TNeoDialog::keyPressEvent(QKeyEvent *e)
 {
+    // Enter or Escape answer OK, for a technician without a mouse; no key
+    // ever reaches the widgets behind.
+    const int key = e->key();
+    if (!e->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape))
+        okClicked();
     e->accept();
 }
 

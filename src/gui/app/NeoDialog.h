@@ -11,7 +11,8 @@ class QLabel;
 
 // In-window message box: dims its parent, shows a title, a message and one
 // "OK" button. It covers the whole parent and swallows mouse and keyboard
-// input meant for anything behind it; OK is the only way out. Texts are shown
+// input meant for anything behind it; OK (clicked, or Enter or Escape) is the
+// only way out. Texts are shown
 // as given (callers translate the message first).
 class TNeoDialog : public QWidget {
     Q_OBJECT

@@ -15,9 +15,10 @@ QLabel#lblStatus { color: #00FFFF; font-size: 15px; }
 QLabel#txtVer { color: #6C717A; font-size: 12px; }
 QLabel#lblModel { color: #00FFFF; font-size: 18px; font-weight: bold; }
 QLabel#pageTitle, QLabel#lblCenter { color: #FFFFFF; font-size: 20px; font-weight: bold; }
-QWidget#idioma, QStackedWidget#TabPopUp { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1E2025, stop:1 #16171B);
+QWidget#idioma, QStackedWidget#TabPopUp, QWidget#noController { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1E2025, stop:1 #16171B);
                                           border: 1px solid #2D323E; border-radius: 12px; }
 QWidget#prefsRule { background: #2D323E; }
+QLabel#lblPortHint { color: #E0B060; font-size: 13px; }
 QLabel#flagName { color: #BFC3CC; font-size: 14px; }
 QTreeWidget { background: #0E0E10; color: #E6E6E6; border: none; border-right: 1px solid #232429;
               font-size: 14px; outline: 0; padding-top: 8px; padding-left: 6px; }
@@ -36,9 +37,12 @@ QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, ra
                                   stop:0 #00FFFF, stop:0.45 #00FFFF, stop:0.5 #000000, stop:1 #000000); }
 QPushButton { background: #00FFFF; color: #000000; border: none; border-radius: 5px; padding: 8px 18px; font-weight: bold; }
 QPushButton:disabled { background: #2D323E; color: #6C717A; }
+QListWidget { background: #0E0E10; color: #E6E6E6; border: 1px solid #2D323E; border-radius: 6px; outline: 0; }
+QListWidget#ListBoxLog { font-family: "DejaVu Sans Mono", monospace; font-size: 13px; padding: 4px; }
 QToolTip { background: #1A1D26; color: #E6E6E6; border: 1px solid #2D323E; }
 QWidget#monPanel, QWidget#monStatus { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1E2025, stop:1 #16171B);
                                       border: 1px solid #2D323E; border-radius: 12px; }
+QWidget#layEletronico { border: 1px solid #2D323E; border-radius: 10px; }
 QWidget#monAlarmLine { background: #0C0C0E; border: 1px solid #232429; border-radius: 8px; }
 QWidget#monWire { background: #3A3F4B; }
 QLabel[role="caption"] { color: #BFC3CC; font-size: 14px; }

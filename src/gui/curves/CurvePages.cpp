@@ -1,5 +1,6 @@
 #include "CurvePages.h"
 
+#include "app/SuiteDialogs.h"
 #include "app/TextRegistry.h"
 #include "curves/Curves.h"
 #include "i18n/Translation.h"
@@ -8,12 +9,10 @@
 #include "registers/Controller.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,8 +58,12 @@ QLabel *Heading(QWidget *page)
 
 void InsertUnderHeading(QWidget *page, QWidget *content, int stretch = 0)
 {
-    if (auto *column = qobject_cast<QVBoxLayout *>(page->layout()))
+    if (auto *column = qobject_cast<QVBoxLayout *>(page->layout())) {
         column->insertWidget(1, content, stretch);
+        // Content that stretches takes the page's height, not half of it beside the closing spacer.
+        if (stretch > 0 && column->itemAt(column->count() - 1)->spacerItem())
+            column->setStretch(column->count() - 1, 0);
+    }
 }
 
 } // namespace
@@ -181,13 +184,12 @@ TCurvePages::TCurvePages(TParameterScreen &screen, TController &controller)
       m_analog(screen.staticPages.value(QStringLiteral("TabAnalog"))),
       m_map(screen.staticPages.value(QStringLiteral("TabAnalogMap")))
 {
-    askOpenPath = [this](const QString &filter) {
-        return QFileDialog::getOpenFileName(m_map, QString(), QString(), filter);
-    };
+    askOpenPath = [this](const QString &filter) { return AskOpenFile(m_map, filter); };
     askSavePath = [this](const QString &filter) {
-        return QFileDialog::getSaveFileName(m_map, QString(), QString(), filter);
+        const QString extension = QLatin1String(m_editor->curve().extension);
+        return AskSaveFile(m_map, filter, Traduzir(QStringLiteral("Sensor")) + extension, extension.mid(1));
     };
-    showMessageBox = [this](const QString &message) { QMessageBox::information(m_map, QString(), message); };
+    showMessageBox = [this](const QString &message) { ShowSuiteMessage(m_map, message); };
 
     buildAnalogPage();
     buildMapPage();

@@ -94,6 +94,20 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
                         {Traduzir(QStringLiteral("Enviar")), Traduzir(QStringLiteral("Cancelar"))},
                         [answer](int choice) { answer(choice == 0); });
     };
+    texts.custom(this, TextoFixo("Opções de atualização"), [this](const QString &) {
+        if (m_introOnly)
+            showIntro();
+    });
+}
+
+void TFirmwarePage::showIntro()
+{
+    ListBoxLog->clear();
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Opções de atualização")), true);
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Última versão disponibilizada na SkyholdCloud.")), false);
+    AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo localizado em seu computador.")), false);
+    AddUpdateLogLine(QStringLiteral("******************************************************"), true);
+    m_introOnly = true;
 }
 
 void TFirmwarePage::Open()
@@ -102,13 +116,9 @@ void TFirmwarePage::Open()
     link.lendo = false;
     btnSend->setEnabled(false);
     transfer.ConfigureFirmwarePort();
-    ListBoxLog->clear();
     m_holdOutcome = false;
     m_awaitRestart = false;
-    AddUpdateNoteLine(Traduzir(QStringLiteral("Opções de atualização")), true);
-    AddUpdateNoteLine(Traduzir(QStringLiteral("Última versão disponibilizada na SkyholdCloud.")), false);
-    AddUpdateNoteLine(Traduzir(QStringLiteral("Arquivo localizado em seu computador.")), false);
-    AddUpdateLogLine(QStringLiteral("******************************************************"), true);
+    showIntro();
     link.Update = true;
     download.Abort();
     NeoProgressBar2->setValue(0);
@@ -243,6 +253,7 @@ void TFirmwarePage::btnCancelUploadClick()
 
 void TFirmwarePage::AddUpdateLogLine(const QString &text, bool isError)
 {
+    m_introOnly = false;
     auto *item = new QListWidgetItem(text, ListBoxLog);
     item->setForeground(isError ? QColor(Qt::yellow) : QColor(Qt::green));
     ListBoxLog->scrollToItem(item);
@@ -250,6 +261,7 @@ void TFirmwarePage::AddUpdateLogLine(const QString &text, bool isError)
 
 void TFirmwarePage::AddUpdateNoteLine(const QString &text, bool highlighted)
 {
+    m_introOnly = false;
     auto *item = new QListWidgetItem(text, ListBoxLog);
     item->setForeground(highlighted ? QColor(Qt::cyan) : QColor(Qt::white));
     ListBoxLog->scrollToItem(item);

@@ -66,6 +66,10 @@ private:
     void OnDownloaded(const QString &path);
     void OnDownloadFailed(const QString &message);
     void SetCloudButtonDimmed(bool dimmed);
+    // The lines the page opens with.
+    void showIntro();
+    // Only those lines are in the list: a new language shows them again.
+    bool m_introOnly = false;
 
     TController &m_controller;
     QWidget *m_dialogParent;

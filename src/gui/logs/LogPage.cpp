@@ -1,5 +1,6 @@
 #include "LogPage.h"
 
+#include "app/SuiteDialogs.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -12,13 +13,11 @@
 
 #include <QDateTime>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -111,14 +110,15 @@ TLogPage::TLogPage(TParameterScreen &screen, TController &controller)
     for (QPushButton *b : {btnExportPDF, btnEvPdf})
         connect(b, &QPushButton::clicked, this, &TLogPage::btnExportPDFClick);
     askSavePath = [this](const QString &filter, const QString &extension) {
-        QFileDialog dialog(m_screen.window(), QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(extension);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        // "Event Log TesselA 2026-05-04.csv": which log, which controller, which day.
+        const bool faults = m_reader.warnFails;
+        QString name = Traduzir(QString::fromUtf8(faults ? "Log de Falhas e Avisos" : "Log de Eventos"));
+        if (!m_controller.identity.contrModel.isEmpty())
+            name += QLatin1Char(' ') + m_controller.identity.contrModel;
+        name += QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate) + QLatin1Char('.') + extension;
+        return AskSaveFile(&m_screen, filter, name, extension);
     };
-    showMessageBox = [this](const QString &message) {
-        QMessageBox::information(m_screen.window(), QString(), message);
-    };
+    showMessageBox = [this](const QString &message) { ShowSuiteMessage(&m_screen, message); };
     controllerLine = [this] { return m_controller.idLine; };
 }
 
@@ -223,14 +223,19 @@ void TLogPage::buildSnapshotPanel()
     } rows[] = {{"ULL", "V", 0, 3}, {"ULN", "V", 3, 3}, {"I", "A", 6, 3}, {"F", "Hz", 9, 1}};
     int r = 1;
     for (const auto &row : rows) {
-        electrical->addWidget(Label(Rectangle40, "snapCaption", QLatin1String(row.label)), r, 0);
+        QLabel *caption = Label(Rectangle40, "snapCaption", QLatin1String(row.label));
+        electrical->addWidget(caption, r, 0);
+        m_fullBlock << caption;
         for (int k = 0; k < row.n; ++k) {
             QLabel *value = Label(Rectangle40, "snapValue", QStringLiteral("-"));
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             electricalText[size_t(row.first + k)] = value;
             electrical->addWidget(value, r, 1 + k);
+            m_fullBlock << value;
         }
-        electrical->addWidget(Label(Rectangle40, "snapUnit", QLatin1String(row.unit)), r, 4);
+        QLabel *unit = Label(Rectangle40, "snapUnit", QLatin1String(row.unit));
+        electrical->addWidget(unit, r, 4);
+        m_fullBlock << unit;
         ++r;
     }
     // The compact block of the small controller: U-V, frequency, U current.
@@ -330,6 +335,9 @@ void TLogPage::ShowFaultSnapshot()
         engineText[size_t(i)]->setText(gauges[i]->text);
         engineBar[size_t(i)]->setValue(gauges[i]->bar);
     }
+    // A single-phase controller's snapshot has the compact block only.
+    for (QWidget *w : m_fullBlock)
+        w->setVisible(!s.compact);
     if (s.compact) {
         xlRect->show();
         compactText[0]->setText(s.lineLine[0]);
@@ -364,7 +372,7 @@ void TLogPage::btnExportExcelClick()
     // Only a whole log is exported; a pass still running holds part of it.
     if (!m_reader.complete(kind))
         return;
-    QString path = askSavePath(QString::fromUtf8(logexport::kCsvFilter), QString::fromUtf8(logexport::kCsvExtension));
+    QString path = askSavePath(Traduzir(QString::fromUtf8(logexport::kCsvFilter)), QString::fromUtf8(logexport::kCsvExtension));
     if (path.isEmpty())
         return;
     path = WithDefaultExtension(path, QString::fromUtf8(logexport::kCsvExtension));
@@ -381,7 +389,7 @@ void TLogPage::btnExportPDFClick()
     if (!m_reader.complete(kind))
         return;
     QString path =
-        askSavePath(QString::fromUtf8(logexport::kTextFilter), QString::fromUtf8(logexport::kTextExtension));
+        askSavePath(Traduzir(QString::fromUtf8(logexport::kTextFilter)), QString::fromUtf8(logexport::kTextExtension));
     if (path.isEmpty())
         return;
     path = WithDefaultExtension(path, QString::fromUtf8(logexport::kTextExtension));

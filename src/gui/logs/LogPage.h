@@ -86,6 +86,8 @@ public:
     std::array<QLabel *, 3> compactText{};
 
 private:
+    // The full electrical rows of the snapshot (captions, values, units).
+    QList<QWidget *> m_fullBlock;
     QWidget *makePage(const QString &name, const char *title, QListWidget *&list, QPushButton *&excel,
                       QPushButton *&text, QLabel **hint);
     void buildSnapshotPanel();

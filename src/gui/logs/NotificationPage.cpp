@@ -4,6 +4,7 @@
 #include "i18n/Translation.h"
 #include "pages/ParameterScreen.h"
 #include "registers/Controller.h"
+#include "widgets/ElidedCheckBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,7 +17,7 @@
 namespace {
 
 const char *const kPageStyle =
-    "QCheckBox { color: #E6E8EC; font-size: 13px; spacing: 6px; }"
+    "QCheckBox { color: #E6E8EC; font-size: 12px; spacing: 5px; }"
     "QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #4A4F5C; border-radius: 3px;"
     " background: #0E0E10; }"
     "QCheckBox::indicator:checked { background: #00FFFF; border-color: #00FFFF; }"
@@ -59,7 +60,7 @@ TNotificationPage::TNotificationPage(TParameterScreen &screen, TController &cont
     setParent(tabEventos); // lives and dies with the page
 
     auto *col = new QVBoxLayout(tabEventos);
-    col->setContentsMargins(30, 16, 30, 16);
+    col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(8);
     auto *heading = new QLabel(tabEventos);
     heading->setObjectName(QStringLiteral("pageTitle"));
@@ -75,7 +76,7 @@ TNotificationPage::TNotificationPage(TParameterScreen &screen, TController &cont
     col->addWidget(evWarn);
 
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(24);
+    grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(3);
     for (int c = 0; c < notif::kColumns; ++c) {
         auto *head = new QHBoxLayout;
@@ -100,7 +101,7 @@ TNotificationPage::TNotificationPage(TParameterScreen &screen, TController &cont
         });
 
         for (int b = 0; b < notif::kBits; ++b) {
-            auto *box = new QCheckBox(tabEventos);
+            auto *box = new TElidedCheckBox(tabEventos);
             box->setObjectName(BoxName(c, b));
             box->setProperty("tag", b);
             texts.text(box, EventCaptionKey(c * notif::kBits + b));
@@ -117,6 +118,9 @@ TNotificationPage::TNotificationPage(TParameterScreen &screen, TController &cont
         foot->addWidget(valueText[size_t(c)]);
         foot->addStretch(1);
         grid->addLayout(foot, 1 + notif::kBits, c);
+        // The mask register and its value are the page's bookkeeping, not for the technician.
+        registerText[size_t(c)]->hide();
+        valueText[size_t(c)]->hide();
         showColumnTexts(c);
     }
     col->addLayout(grid);

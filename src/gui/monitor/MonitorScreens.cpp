@@ -1,5 +1,7 @@
 #include "MonitorScreens.h"
 
+#include "app/SuiteDialogs.h"
+
 #include "app/ShellWidgets.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
@@ -8,6 +10,7 @@
 #include "widgets/NeoArc.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,6 +176,7 @@ TMonitorScreens::TMonitorScreens(TController &controller, TTextRegistry &texts, 
     // The ticker and the consumption caption follow the language too.
     m_texts.custom(txtAlarms, TextoFixo("Sobrecarga"), [this](const QString &) { ShowAlarm(); });
     m_texts.custom(lblConsumo, TextoFixo("Consumo Instantâneo"), [this](const QString &) { ShowConsumptionCaption(); });
+    connect(&m_c, &TController::monitoringStarted, this, &TMonitorScreens::ShowEngineType);
     timerLedTimer();
 }
 
@@ -203,7 +207,7 @@ void TMonitorScreens::BuildSide(TSideWidgets &side, QWidget *page, bool mains)
 
     int r = 0;
     const auto addRow = [&](const char *captionKey, const QString tags[3], std::array<QLabel *, 3> &labels,
-                            const QStringList &names, const QString &unit) {
+                            const QStringList &names, const QString &unit, std::array<QLabel *, 3> *tagLabels = nullptr) {
         QList<QWidget *> widgets;
         auto *caption = MakeLabel(table, QString(), "caption");
         m_texts.text(caption, captionKey);
@@ -216,6 +220,8 @@ void TMonitorScreens::BuildSide(TSideWidgets &side, QWidget *page, bool mains)
             labels[size_t(i)] = MakeLabel(table, names[i], "value");
             labels[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             labels[size_t(i)]->setMinimumWidth(92);
+            if (tagLabels)
+                (*tagLabels)[size_t(i)] = tag;
             grid->addWidget(tag, r, 1 + 2 * i);
             grid->addWidget(labels[size_t(i)], r, 2 + 2 * i);
             widgets << tag << labels[size_t(i)];
@@ -233,7 +239,7 @@ void TMonitorScreens::BuildSide(TSideWidgets &side, QWidget *page, bool mains)
     };
 
     side.neutralRow = addRow(TextoFixo("Tensão de Fase"), neutralTags, side.phaseNeutral, neutralNames, QStringLiteral("V"));
-    addRow(TextoFixo("Tensão de Linha"), phaseTags, side.phasePhase, phaseNames, QStringLiteral("V"));
+    addRow(TextoFixo("Tensão de Linha"), phaseTags, side.phasePhase, phaseNames, QStringLiteral("V"), &side.phaseTags);
     {
         auto *caption = MakeLabel(table, QString(), "caption");
         m_texts.text(caption, TextoFixo("Frequência"));
@@ -246,7 +252,7 @@ void TMonitorScreens::BuildSide(TSideWidgets &side, QWidget *page, bool mains)
         grid->addWidget(u, r, 7);
         ++r;
     }
-    addRow(TextoFixo("Corrente"), loadTags, side.current, names("I"), QStringLiteral("A"));
+    addRow(TextoFixo("Corrente"), loadTags, side.current, names("I"), QStringLiteral("A"), &side.currentTags);
     side.powerRows << addRow(TextoFixo("Potência Ativa"), loadTags, side.active, names("P"), QStringLiteral("kW"));
     side.powerRows << addRow(TextoFixo("Potência Reativa"), loadTags, side.reactive, names("Q"), QStringLiteral("kvar"));
     side.powerRows << addRow(TextoFixo("Potência Aparente"), loadTags, side.apparent, names("S"), QStringLiteral("kVA"));
@@ -315,10 +321,27 @@ void TMonitorScreens::BuildEngine(QWidget *page)
         row->addWidget(g, 1, Qt::AlignVCenter);
     };
     gauge(gRpm, "arcRpm", "lblRpm", TextoFixo("Velocidade (Rpm)"), QStringLiteral("rpm"), 2200, kCyan);
-    gauge(gTemp, "ArcTemp", "lblTemp", TextoFixo("Temperatura"), QStringLiteral("°C"), 120, 0xFFE08327);
+    gauge(gTemp, "ArcTemp", "lblTemp", TextoFixo("Temperatura da Água"), QStringLiteral("°C"), 120, 0xFFE08327);
     gauge(gPres, "ArcPres", "lblPres", TextoFixo("Pressão do Óleo"), QStringLiteral("bar"), 1200, 0xFFFFD700);
     gauge(gLevel, "arcLevel", "lblLevel", TextoFixo("Nível de Combustível"), QStringLiteral("%"), 120, kKeyGreen);
-    gauge(gCons, "arcCons", "lblCons", nullptr, QStringLiteral("l/h"), 15000, kCyan);
+    // The consumption comes from the engine's control unit: its gauge sits in the electronic-engine panel.
+    layEletronico = new QWidget(gauges);
+    layEletronico->setObjectName(QStringLiteral("layEletronico"));
+    layEletronico->setAttribute(Qt::WA_StyledBackground);
+    auto *ecu = new QVBoxLayout(layEletronico);
+    ecu->setContentsMargins(6, 4, 6, 6);
+    ecu->setSpacing(2);
+    auto *ecuTitle = MakeLabel(layEletronico, QStringLiteral("lblEletronico"), "tag");
+    ecuTitle->setAlignment(Qt::AlignCenter);
+    m_texts.text(ecuTitle, TextoFixo("Motor Eletrônico"));
+    ecu->addWidget(ecuTitle);
+    gCons = new TGauge(QStringLiteral("arcCons"), QStringLiteral("lblCons"), QStringLiteral("l/h"), 150, kCyan, layEletronico);
+    gCons->arc->setMax(15000);
+    ecu->addWidget(gCons, 1, Qt::AlignCenter);
+    row->addWidget(layEletronico, 1, Qt::AlignVCenter);
+    auto *dim = new QGraphicsOpacityEffect(layEletronico);
+    layEletronico->setGraphicsEffect(dim);
+    ShowEngineType(0);
     gauge(gBat, "arcBat", "lblBat", TextoFixo("Bateria"), QStringLiteral("V"), 160, 0xFF5AA9FF);
 
     // The consumption gauge is the switch between instantaneous and average.
@@ -532,9 +555,18 @@ void TMonitorScreens::BuildPanel(QWidget *parent)
 
 bool TMonitorScreens::eventFilter(QObject *watched, QEvent *event)
 {
+    // The press is taken too: inside the scaled scene only a widget that took
+    // the press is sent the release.
+    if (watched == Layout94 && (event->type() == QEvent::MouseButtonPress ||
+                                event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        event->accept();
+        return true;
+    }
     if (watched == Layout94 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Layout94Click();
+        if (Layout94->isEnabled() && Layout94->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            Layout94Click();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -563,12 +595,30 @@ void TMonitorScreens::ApplyIdentity(const TIdentity &id)
         k->setVisible(!engineOnly);
     ini->setVisible(!(engineOnly || id.inhibitedKeyHidden));
     Layout18->setVisible(!id.energyPanelHidden);
-    // The compact model shows phase-to-phase voltage, frequency and current only.
+    // The compact model shows phase-to-phase voltage, frequency and current only,
+    // each measured on one phase: one value per row, in the third place, tagged
+    // with what it measured.
     for (TSideWidgets *side : {&rede, &gmg}) {
         for (QWidget *w : side->neutralRow)
             w->setVisible(!m_compact);
         for (QWidget *w : side->powerRows)
             w->setVisible(!m_compact);
+        for (int i = 0; i < 2; ++i) {
+            for (QWidget *w : {static_cast<QWidget *>(side->phaseTags[size_t(i)]), static_cast<QWidget *>(side->phasePhase[size_t(i)]),
+                               static_cast<QWidget *>(side->currentTags[size_t(i)]), static_cast<QWidget *>(side->current[size_t(i)])})
+                w->setVisible(!m_compact);
+        }
+        const bool mains = side == &rede;
+        side->phaseTags[2]->setText(m_compact ? (mains ? QStringLiteral("R-S") : QStringLiteral("U-V"))
+                                              : (mains ? QStringLiteral("T-R") : QStringLiteral("W-U")));
+        side->currentTags[2]->setText(m_compact ? QStringLiteral("L1") : QStringLiteral("L3"));
+        // The frequency lines up with the one value of the rows around it.
+        if (auto *grid = qobject_cast<QGridLayout *>(side->frequency->parentWidget()->layout())) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(side->frequency), &row, &column, &rows, &columns);
+            grid->removeWidget(side->frequency);
+            grid->addWidget(side->frequency, row, m_compact ? 6 : 2);
+        }
     }
 }
 
@@ -661,6 +711,14 @@ void TMonitorScreens::ShowAlarm()
     txtAlarms->setStyleSheet(QStringLiteral("color: %1;").arg(Hex(m_c.alarmTicker.Colour())));
 }
 
+void TMonitorScreens::ShowEngineType(quint16 tipoMotor)
+{
+    const bool electronic = tipoMotor != 0;
+    layEletronico->setEnabled(electronic);
+    if (auto *dim = qobject_cast<QGraphicsOpacityEffect *>(layEletronico->graphicsEffect()))
+        dim->setOpacity(electronic ? 1.0 : 0.25);
+}
+
 void TMonitorScreens::Layout94Click()
 {
     m_c.medioInst = !m_c.medioInst;
@@ -681,5 +739,17 @@ void TMonitorScreens::ShowConsumptionCaption()
 
 void TMonitorScreens::PanelKeyClick(int tag)
 {
+    // Modes and breakers change what the generator set does: one stray click must not do it.
+    QString command;
+    for (TPanelKey *k : {aut, man, ini, lgButton, dgButton, lrButton, drButton}) {
+        if (k && k->Tag() == tag)
+            command = k->text().isEmpty() ? k->toolTip() : k->text();
+    }
+    if (!command.isEmpty()) {
+        const QString question = Traduzir(QStringLiteral("Enviar este comando ao controlador?")) +
+                                 QStringLiteral("\n\n") + command;
+        if (!(askConfirmation ? askConfirmation(question) : AskSuiteConfirmation(panel, question)))
+            return;
+    }
     m_c.SendPanelKey(tag);
 }

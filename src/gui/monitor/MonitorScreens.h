@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "monitor/LiveData.h"
 
 #include <QAbstractButton>
@@ -84,6 +86,9 @@ public:
         std::array<QLabel *, 3> powerFactor{};
         // Whole rows, hidden where the model shows fewer.
         QList<QWidget *> neutralRow, powerRows;
+        // The phase tags of the line voltage and current rows, and the places
+        // a single-phase controller leaves empty (tag and value).
+        std::array<QLabel *, 3> phaseTags{}, currentTags{};
         TGauge *load = nullptr; // arcRede / arcGmg, label Rload / gload
     };
     TSideWidgets rede, gmg;
@@ -95,6 +100,10 @@ public:
     QLabel *lblConsLitros = nullptr, *lblConsFrac = nullptr;
     QWidget *Layout94 = nullptr; // consumption switch
     QLabel *lblConsumo = nullptr;
+    // Readings an electronic engine's control unit gives: live for such an
+    // engine, dimmed and off for a conventional one.
+    QWidget *layEletronico = nullptr;
+    void ShowEngineType(quint16 tipoMotor);
     QWidget *Layout18 = nullptr; // energy counter panel
     QLabel *KWH_H = nullptr, *KWH_L = nullptr;
 
@@ -118,6 +127,9 @@ public:
     void tmrAlarmCycleTimer();
     void Layout94Click();
     void PanelKeyClick(int tag);
+    // Asks before a mode or breaker command reaches the controller; true to
+    // send. Tests answer it; by default a dialog over the window.
+    std::function<bool(const QString &question)> askConfirmation;
     bool blinkOn() const { return m_blink; }
 
 protected:

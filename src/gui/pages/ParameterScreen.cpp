@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -21,6 +22,39 @@
 namespace {
 constexpr int kTreeWidth = 290;
 constexpr int kPanelTop = 56;
+// Room kept under the panel, clear of the lower scroll arrow's row.
+constexpr int kPanelBottom = 16;
+// The title's row above the scroll box.
+constexpr int kTitleRow = 40;
+
+// The tree, moved through with the keyboard as well as the mouse: the arrows
+// move the mark, Enter or Space acts as a click on the marked entry.
+class TNavTree : public QTreeWidget {
+public:
+    explicit TNavTree(QWidget *parent) : QTreeWidget(parent) {}
+    std::function<void(QTreeWidgetItem *)> onKeyMoved;
+    std::function<void(QTreeWidgetItem *)> onKeyActivated;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (currentItem() && onKeyActivated)
+                onKeyActivated(currentItem());
+            e->accept();
+            return;
+        default:
+            break;
+        }
+        QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(e);
+        if (currentItem() && currentItem() != before && onKeyMoved)
+            onKeyMoved(currentItem());
+    }
+};
 } // namespace
 
 TParameterScreen::TParameterScreen(TController &controller, TTextRegistry &texts, QWidget *parent)
@@ -30,12 +64,13 @@ TParameterScreen::TParameterScreen(TController &controller, TTextRegistry &texts
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    TreeView1 = new QTreeWidget(this);
+    auto *tree = new TNavTree(this);
+    TreeView1 = tree;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setFixedWidth(kTreeWidth);
     TreeView1->setHeaderHidden(true);
     TreeView1->setIndentation(16);
-    TreeView1->setFocusPolicy(Qt::NoFocus);
+    TreeView1->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(TreeView1);
 
     tabParam = new QStackedWidget(this);
@@ -93,6 +128,18 @@ TParameterScreen::TParameterScreen(TController &controller, TTextRegistry &texts
     buildTree();
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onItemClicked(item); });
+    // A leaf reached with the arrows opens at once; a group waits for Enter or the arrow to the right.
+    tree->onKeyMoved = [this](QTreeWidgetItem *item) {
+        if (!item->isDisabled() && item->childCount() == 0 && item != m_items.value(QStringLiteral("modulo")))
+            OpenEntry(item->data(0, Qt::UserRole).toString());
+    };
+    tree->onKeyActivated = [this](QTreeWidgetItem *item) {
+        const bool group = item->childCount() > 0;
+        onItemClicked(item);
+        // The keyboard keeps its place on a group it opened or closed.
+        if (group)
+            TreeView1->setCurrentItem(item);
+    };
     LayDinamic->installEventFilter(this);
 }
 
@@ -190,13 +237,27 @@ void TParameterScreen::OpenEntry(const QString &name)
     // The entry on screen stays marked, whether clicked or opened by the window.
     if (QTreeWidgetItem *item = m_items.value(name); item && TreeView1->currentItem() != item)
         TreeView1->setCurrentItem(item);
+    m_openEntry = name;
     if (const auto it = m_builders.constFind(name); it != m_builders.cend()) {
         it.value()();
+        FitPanelToContent();
     } else if (QTreeWidgetItem *item = m_items.value(name)) {
         // A page not built yet shows its title on an empty page.
         BeginPage(112, item->text(0), false);
     }
     emit entryOpened(name);
+}
+
+void TParameterScreen::Retranslate()
+{
+    // Built pages take their texts when built: the page on screen is built
+    // again, where it was scrolled to. Static pages follow the language pass.
+    if (tabParam->currentWidget() != tabDinamic || m_openEntry.isEmpty())
+        return;
+    const int at = scroll ? scroll->verticalScrollBar()->value() : 0;
+    OpenEntry(m_openEntry);
+    if (scroll)
+        scroll->verticalScrollBar()->setValue(at);
 }
 
 void TParameterScreen::ShowLandingPage()
@@ -240,9 +301,30 @@ void TParameterScreen::layoutPanel()
     skSvgBottom->setGeometry(tabDinamic->width() - 48, std::max(0, tabDinamic->height() - 44), 40, 34);
 }
 
+void TParameterScreen::FitPanelToContent()
+{
+    // Only a laid-out page has sizes to fit; a hidden one is fitted when shown.
+    if (!scroll || !scroll->widget() || tabParam->currentWidget() != tabDinamic || !LayDinamic->isVisible())
+        return;
+    QWidget *content = scroll->widget();
+    QLayout *layout = content->layout();
+    const int width = std::max(1, scroll->viewport()->width());
+    const int contentHeight = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                                     : content->sizeHint().height();
+    const int needed = kTitleRow + contentHeight;
+    const int room = std::max(kTitleRow, LayDinamic->height() - kPanelTop - kPanelBottom);
+    // The page's own height unless its widgets need more; beyond the room left, it scrolls.
+    LayParam->resize(LayParam->width(), std::min(std::max(m_pageHeight, needed), room));
+    if (needed > LayParam->height() && !m_scrollBars)
+        SetPageScrollBars(true);
+    else
+        layoutPanel();
+}
+
 QVBoxLayout *TParameterScreen::BeginPage(int panelHeight, const QString &title, bool scrollBars)
 {
     ClearDynamicPage();
+    m_pageHeight = panelHeight;
     LayParam->resize(LayParam->width(), panelHeight);
     tabParam->setCurrentWidget(tabDinamic);
     Titulo->setText(title);
@@ -253,6 +335,8 @@ QVBoxLayout *TParameterScreen::BeginPage(int panelHeight, const QString &title, 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->installEventFilter(this);
     auto *content = new QWidget;
+    // A page whose widgets change size later (a language, a choice that shows more) is fitted again.
+    content->installEventFilter(this);
     content->setObjectName(QStringLiteral("pageContent"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -272,8 +356,14 @@ int TParameterScreen::WheelStep(int delta)
 
 bool TParameterScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == LayDinamic)
+    if (event->type() == QEvent::Resize && watched == LayDinamic) {
         layoutPanel();
+        FitPanelToContent();
+    }
+    if (event->type() == QEvent::Show && watched == LayDinamic)
+        QTimer::singleShot(0, this, &TParameterScreen::FitPanelToContent);
+    if (event->type() == QEvent::LayoutRequest && scroll && watched == scroll->widget())
+        QTimer::singleShot(0, this, &TParameterScreen::FitPanelToContent);
     if (event->type() == QEvent::Wheel && scroll && watched == scroll->viewport()) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         QScrollBar *bar = scroll->verticalScrollBar();

@@ -66,9 +66,14 @@ public:
     int PanelMargin() const;
     // Steps 1 to 6 of every built page; returns the column to put widgets in.
     QVBoxLayout *BeginPage(int panelHeight, const QString &title, bool scrollBars);
+    // Grows the built page's panel to its widgets, up to the room below the
+    // title; what still does not fit scrolls. Run after every builder.
+    void FitPanelToContent();
     // Opens the entry as a click would.
     void OpenEntry(const QString &name);
     void ShowLandingPage();
+    // After a language change: the built page on screen shows the new language.
+    void Retranslate();
 
     // The tree follows the identification and the store's owner.
     void ApplyFeatures(const TFeatureSet &features);
@@ -101,4 +106,6 @@ private:
     QHash<QString, QTreeWidgetItem *> m_items;
     QHash<QString, TBuilder> m_builders;
     bool m_scrollBars = false;
+    int m_pageHeight = 0;
+    QString m_openEntry;
 };
