@@ -14,12 +14,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <modbus.h>
 
@@ -107,18 +109,24 @@ std::vector<double> timeMaster(ModbusMaster &master, const QString &port, quint1
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(port), qPrintable(master.lastError()));
         return times;
     }
-    bool done = false;
+    // Each read waits asleep in the event loop, as the suite does, and as
+    // libmodbus waits in select(): a busy loop would lose the processor to
+    // the scheduler on a loaded machine and time that instead.
+    QEventLoop loop;
     QObject::connect(&master, &ModbusMaster::holdingRegistersRead,
                      [&](const TTransactionInfo &info, quint16, quint16, const TRegisterValues &) {
                          *failures += info.Reply != srNormalReply;
-                         done = true;
+                         loop.quit();
                      });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     QElapsedTimer t;
     for (int i = 0; i < kReads + 5; ++i) {
-        done = false;
         t.start();
+        guard.start(3000);
         master.ReadHoldingRegisters(5001, count);
-        waitUntil([&] { return done; }, 3000);
+        loop.exec();
         if (i >= 5) // the first few warm the path up
             times.push_back(double(t.nsecsElapsed()) / 1e6);
     }

@@ -248,6 +248,7 @@ TesselScanner::TesselScanner(QObject *parent) : QObject(parent)
     qRegisterMetaType<PortProbe>();
     qRegisterMetaType<QList<PortProbe>>();
     m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { End(nullptr); });
 }
 
