@@ -60,8 +60,9 @@ protected:
 
 TEST_F(DisplayPages, OpeningReadsBothLinesIntoFieldsAndDisplay)
 {
-    // Before any read the fields hold the factory lines.
-    EXPECT_EQ(custom->Edit32->text(), display::DefaultTopLine());
+    // Before any read the fields hold the factory lines, as much of them as
+    // the controller keeps (the top one is a character longer).
+    EXPECT_EQ(custom->Edit32->text(), display::DefaultTopLine().left(display::kLineLength));
     EXPECT_EQ(custom->txtLine2->text(), display::DefaultBottomLine());
 
     identify();
