@@ -37,7 +37,7 @@ const TCliOption kOptions[] = {
     {"port", "P", "serial port to use (default: search every port)"},
     {"timeout-ms", "N", "discovery time-out in milliseconds"},
     {"seconds", "N", "run time in seconds (default: until Ctrl-C)"},
-    {"out", "FILE", "file to write (read: \".par\" is appended when missing; report: .pdf or .html)"},
+    {"out", "FILE.par", "file to write (read: \".par\" is appended when missing; report: SHEET.pdf or SHEET.html)"},
     {"csv", "FILE", "spreadsheet file to write"},
     {"txt", "FILE", "text report to write"},
     {"dry-run", nullptr, "print the blocks that would be written, write nothing"},

@@ -271,7 +271,13 @@ TEST_F(CliFaults, ReadEndsAndKeepsTheOldFileUnlessComplete)
         const QByteArray after = FileBytes(o.dir + QStringLiteral("/unit.par"));
         if (o.exitCode == 0) {
             // Success means the controller gave every value: the file holds the healthy set.
-            EXPECT_EQ(ParameterContent(o.dir + QStringLiteral("/unit.par")), expected);
+            // With the language command refused the controller keeps naming in its own
+            // language, so only the values are the healthy run's.
+            const QString got = ParameterContent(o.dir + QStringLiteral("/unit.par"));
+            if (k.name.endsWith(QStringLiteral("exception at 19108")))
+                EXPECT_EQ(got.section(u'|', 0, 0), expected.section(u'|', 0, 0));
+            else
+                EXPECT_EQ(got, expected);
         } else {
             EXPECT_EQ(o.exitCode, 1);
             EXPECT_EQ(after, before) << "a failed read changed the file that was there";

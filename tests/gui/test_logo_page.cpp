@@ -154,7 +154,8 @@ TEST_F(LogoPage, RestoreBringsTheDefaultScreenBackWithOrWithoutALink)
         EXPECT_EQ(logoStack()->currentWidget(), static_cast<QWidget *>(page->imgBrand));
         EXPECT_TRUE(page->preview().isNull());
         EXPECT_FALSE(page->btnSendimage->isEnabled());
-        EXPECT_EQ(custom->Edit32->text(), display::DefaultTopLine());
+        // The field keeps what the controller keeps.
+        EXPECT_EQ(custom->Edit32->text(), display::DefaultTopLine().left(display::kLineLength));
         EXPECT_EQ(log(), linked ? QStringList{QStringLiteral("6:20000:1=31154")} : QStringList{});
     }
 }

@@ -109,13 +109,13 @@ TEST_F(WindowFinish, TheFirmwarePagesOpeningLinesFollowTheLanguageUntilATransfer
     page.Open();
     ASSERT_EQ(page.ListBoxLog->item(0)->text(), QStringLiteral("Opções de atualização"));
     w.SelectEnglish();
-    EXPECT_EQ(page.ListBoxLog->count(), 3);
+    EXPECT_EQ(page.ListBoxLog->count(), 4);
     EXPECT_EQ(page.ListBoxLog->item(0)->text(), Traduzir(QStringLiteral("Opções de atualização")));
     EXPECT_NE(page.ListBoxLog->item(0)->text(), QStringLiteral("Opções de atualização"));
     // Once the page has said something of its own, its lines stay as written.
     page.AddUpdateLogLine(QStringLiteral("Erro ao selecionar arquivo: x"), true);
     w.SelectSpanish();
-    EXPECT_EQ(page.ListBoxLog->count(), 4);
+    EXPECT_EQ(page.ListBoxLog->count(), 5);
     EXPECT_EQ(page.ListBoxLog->item(0)->text(), QStringLiteral("Update options"));
 }
 

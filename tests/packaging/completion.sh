@@ -37,12 +37,12 @@ expect()
     fi
 }
 
-expect "tessel " "identify ports read scan update watch write"
+expect "tessel " "diff identify logo logs monitor ports read report scan update watch write"
 expect "tessel w" "watch write"
-expect "tessel --lang pt " "identify ports read scan update watch write"
+expect "tessel --lang pt " "diff identify logo logs monitor ports read report scan update watch write"
 expect "tessel --" "--help --lang --version"
 expect "tessel --lang " "en es pt"
-expect "tessel scan --" "--help --json --lang --timeout-ms"
+expect "tessel scan --" "--help --json --lang --max-seconds --timeout-ms --wait-ms"
 expect "tessel read --o" "--out"
 expect "tessel read --out " "a.par b.par sites"
 expect "tessel write " "a.par b.par sites"
