@@ -148,8 +148,7 @@ TEST_F(DialogsTest, TheCurveEditorsSaveWritesTheFileChosenInItsDialog)
     EXPECT_TRUE(QFile::exists(target));
 }
 
-// Held back: crashes since the message dialog and the unsent-edits prompts met; being looked into.
-TEST_F(DialogsTest, DISABLED_MessagesAndQuestionsAreTopLevelTitledLikeTheWindowAndAnsweredByKeys)
+TEST_F(DialogsTest, MessagesAndQuestionsAreTopLevelTitledLikeTheWindowAndAnsweredByKeys)
 {
     TTesselSuite &w = *window;
     QWidget *inside = w.parameters->TreeView1;

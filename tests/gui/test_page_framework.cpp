@@ -97,9 +97,7 @@ void typeInto(TSliderFrame *w, int side, const QString &text)
     w->commitEdit();
 }
 
-// Held back: panels now grow to their widgets, so the fixed panel height no longer holds; the
-// rest of this test is to be split from that check.
-TEST_F(PageFramework, DISABLED_OpeningAPageTwiceLeavesOneSetOfWidgets)
+TEST_F(PageFramework, OpeningAPageTwiceLeavesOneSetOfWidgets)
 {
     screen->OpenEntry(QStringLiteral("gerador"));
     const QPointer<QScrollArea> first = screen->scroll;
@@ -114,7 +112,11 @@ TEST_F(PageFramework, DISABLED_OpeningAPageTwiceLeavesOneSetOfWidgets)
     EXPECT_EQ(screen->findChildren<QScrollArea *>().size(), 1);
     EXPECT_EQ(screen->tabParam->currentWidget(), screen->tabDinamic);
     EXPECT_EQ(screen->Titulo->text(), Traduzir(QStringLiteral("Gerador")));
-    EXPECT_EQ(screen->LayParam->height(), 460);
+    // The page's own height at least; taller only as far as its widgets need, never cutting them.
+    EXPECT_GE(screen->LayParam->height(), 460);
+    QScrollArea *area = screen->scroll;
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->widget()->height() <= area->viewport()->height() || area->verticalScrollBar()->isVisible());
     EXPECT_EQ(screen->PanelMargin(), 180);
 
     // Widgets stack in creation order, top to bottom.

@@ -98,8 +98,9 @@ QString AskSaveFile(QWidget *from, const QString &filter, const QString &suggest
 namespace {
 
 // A message box over the suite with the given buttons (the first is the
-// answer of Enter and Escape); returns the one pressed.
-QAbstractButton *AskBox(QWidget *from, const QString &text, const QList<QPair<QString, QMessageBox::ButtonRole>> &buttons)
+// answer of Enter and Escape); returns the index of the one pressed, -1 for none.
+// An index, not the button: the buttons die with the box.
+int AskBox(QWidget *from, const QString &text, const QList<QPair<QString, QMessageBox::ButtonRole>> &buttons)
 {
     QWidget *owner = DialogOwner(from);
     QMessageBox box(owner);
@@ -107,16 +108,16 @@ QAbstractButton *AskBox(QWidget *from, const QString &text, const QList<QPair<QS
     box.setWindowTitle(owner ? owner->windowTitle() : QString());
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
-    QPushButton *safe = nullptr;
-    for (const auto &[caption, role] : buttons) {
-        QPushButton *b = box.addButton(caption, role);
-        safe = safe ? safe : b;
+    QList<QAbstractButton *> added;
+    for (const auto &[caption, role] : buttons)
+        added << box.addButton(caption, role);
+    if (!added.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+        box.setEscapeButton(added.first());
     }
-    box.setDefaultButton(safe);
-    box.setEscapeButton(safe);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    return box.clickedButton();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
 } // namespace
@@ -129,9 +130,8 @@ void ShowSuiteMessage(QWidget *from, const QString &message)
 bool AskSuiteConfirmation(QWidget *from, const QString &question)
 {
     // "Não" first: the answer of Enter and Escape. The buttons are laid out by role, "Sim" first.
-    const QAbstractButton *answer = AskBox(from, question, {{Traduzir(QStringLiteral("Não")), QMessageBox::NoRole},
-                                                           {Traduzir(QStringLiteral("Sim")), QMessageBox::YesRole}});
-    return answer && answer->text() == Traduzir(QStringLiteral("Sim"));
+    return AskBox(from, question, {{Traduzir(QStringLiteral("Não")), QMessageBox::NoRole},
+                                   {Traduzir(QStringLiteral("Sim")), QMessageBox::YesRole}}) == 1;
 }
 
 QString SafeFileName(const QString &name)

@@ -4,6 +4,7 @@
 
 #include "app/NeoDialog.h"
 #include "app/ShellWidgets.h"
+#include "app/SuiteDialogs.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
 #include "link/ControllerConnection.h"
@@ -12,11 +13,9 @@
 #include "widgets/NeoProgressBar.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -44,11 +43,10 @@ TLogoPage::TLogoPage(TParameterScreen &screen, TController &controller, TDisplay
 {
     TTextRegistry &reg = screen.texts();
     askOpenPath = [this] {
-        return QFileDialog::getOpenFileName(m_texts.tabCustomImage, QString(), QString(),
-                                            QStringLiteral("*.png *.jpg *.jpeg *.bmp *.gif;;*"));
+        return AskOpenFile(m_texts.tabCustomImage, QStringLiteral("*.png *.jpg *.jpeg *.bmp *.gif *.svg;;*"));
     };
     showMessageBox = [this](const QString &message) {
-        QMessageBox::information(m_texts.tabCustomImage, QString(), message);
+        ShowSuiteMessage(m_texts.tabCustomImage, message);
     };
 
     // The simulated display's logo: the product picture, or the custom one.
