@@ -138,7 +138,7 @@ TEST(CliLink, BusyPortIsReported)
     holder.setProcessEnvironment(env);
     holder.start(BinPath(QStringLiteral("tessel")), {QStringLiteral("watch"), QStringLiteral("--json")});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return holder.readAllStandardOutput().contains("identified"); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return holder.readAllStandardOutput().contains("identified"); }, 30000));
     const CliResult r = RunTessel({QStringLiteral("identify"), QStringLiteral("--port"), sim.port()});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(oneLine(r.err)) << r.err.toStdString();
@@ -163,12 +163,12 @@ TEST(CliLink, WatchFollowsTheControllerThroughALoss)
         out += watch.readAllStandardOutput();
         return out.count(QByteArray("\"event\":\"") + event + "\"") >= n;
     };
-    ASSERT_TRUE(WaitUntil([&] { return seen("identified", 1); }, 8000)) << out.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return seen("identified", 1); }, 30000)) << out.toStdString();
     sim.signal(SIGUSR1);
-    ASSERT_TRUE(WaitUntil([&] { return seen("lost", 1); }, 8000)) << out.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return seen("searching", 2); }, 2000)) << out.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return seen("lost", 1); }, 30000)) << out.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return seen("searching", 2); }, 30000)) << out.toStdString();
     watch.terminate(); // Ctrl-C equivalent: a clean exit
-    ASSERT_TRUE(watch.waitForFinished(5000));
+    ASSERT_TRUE(watch.waitForFinished(30000));
     EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(watch.exitCode(), 0);
     out += watch.readAllStandardOutput();

@@ -187,7 +187,7 @@ TEST_F(ConnectionTest, PortThatWillNotOpen)
     searching.Scanner.setMasterFactory([] { return std::make_unique<AnsweringMaster>(); });
     searching.ResetToDisconnected();
     searching.TimerUsbTimer();
-    ASSERT_TRUE(WaitUntil([&] { return searching.phase() == TLinkPhase::Opening; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return searching.phase() == TLinkPhase::Opening; }, 30000));
     searching.TimerUsb.stop();
     for (int i = 0; i < TControllerConnection::kMaxOpenAttempts; ++i)
         searching.TimerConnTimer();

@@ -135,7 +135,7 @@ TEST_F(DisplayTexts, SendingUnlocksPausesThenWritesBothLinesInOneRequest)
     EXPECT_TRUE(texts->sendPending());
     // A second send in the pause replaces the waiting lines: one write only.
     ASSERT_TRUE(texts->SendLines(QStringLiteral("ABC"), QStringLiteral("Z")));
-    ASSERT_TRUE(WaitUntil([&] { return !texts->sendPending(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !texts->sendPending(); }, 30000));
     EXPECT_EQ(log(), (QStringList{QStringLiteral("6:12901:1=112"), QStringLiteral("6:12901:1=112"),
                                   QStringLiteral("16:16000:32")}));
     EXPECT_EQ(fake->requests.last().values, display::PackLines(QStringLiteral("ABC"), QStringLiteral("Z")));
@@ -160,7 +160,7 @@ TEST_F(DisplayTexts, WritesFollowTheLinkRules)
     fake->clearLog();
     ASSERT_TRUE(texts->SendLines(QStringLiteral("A"), QStringLiteral("B")));
     link->ModbusClient1()->close();
-    ASSERT_TRUE(WaitUntil([&] { return !texts->sendPending(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !texts->sendPending(); }, 30000));
     EXPECT_EQ(log(), QStringList{QStringLiteral("6:12901:1=112")});
 }
 

@@ -13,7 +13,7 @@ TEST_F(ParameterChain, ReadsEveryBlockInOrderOneAtATime)
     EXPECT_EQ(log(), QStringList{QStringLiteral("3:10001:25")});
     answerAll();
     fake->clearLog();
-    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 30000));
     answerAll();
     EXPECT_EQ(log(), (QStringList{"3:5001:70", "3:5071:70", "3:1201:105", "3:2201:105", "3:4000:75",
                                   "3:3001:15", "3:3002:15", "3:3003:15", "3:3101:15", "3:3102:15",

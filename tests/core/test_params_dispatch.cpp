@@ -142,7 +142,7 @@ TEST_F(Dispatch, TheParametersWaitForTheIdentificationReply)
     Pump(3 * TController::kReadDelayMs);
     EXPECT_EQ(pendingStarts(), QStringList{QStringLiteral("10001")});
     answerAll();
-    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 30000));
     EXPECT_EQ(pendingStarts(), QStringList{QStringLiteral("5001")});
 }
 

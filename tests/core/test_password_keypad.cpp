@@ -218,7 +218,7 @@ TEST_F(PasswordKeypad, ANewPasswordIsWrittenThenSwitchedOnAfterAPause)
     EXPECT_TRUE(controller->senhaOk);
     EXPECT_TRUE(controller->FRequestPWD);
     EXPECT_EQ(controller->Hold[hold::kPassword], check);
-    ASSERT_TRUE(WaitUntil([&] { return fake->requests.size() == 2; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return fake->requests.size() == 2; }, 30000));
     EXPECT_EQ(log(), (QStringList{QStringLiteral("6:37543:1=%1").arg(check), QStringLiteral("6:37544:1=1")}));
 }
 

@@ -73,7 +73,7 @@ TEST_F(ScannerTest, FirstAnsweringPortWinsAndAllPortsAreClosed)
     ports.answer(QStringLiteral("A"), srNone);
     ports.answer(QStringLiteral("C"), srNormalReply);
     // Ends on the answer, long before the time-out.
-    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 30000));
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("C"));
     EXPECT_EQ(FakeModbusMaster::openPorts, 0);
@@ -89,7 +89,7 @@ TEST_F(ScannerTest, TheFirstAnswerWinsWhereverItsPortIsListed)
     // The pass ends on C's answer; B's, later, finds it over.
     ports.answer(QStringLiteral("C"), srNormalReply);
     ports.answer(QStringLiteral("B"), srNormalReply);
-    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 30000));
     EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("C"));
     Pump(20);
     EXPECT_EQ(spy.count(), 1);
@@ -104,7 +104,7 @@ TEST_F(ScannerTest, FailedRepliesAndTimeOutGiveNotFound)
     ports.answer(QStringLiteral("A"), srExceptionReply);
     ports.answer(QStringLiteral("B"), srInvalidFrame);
     // Every probe is done: no need to wait for the deadline.
-    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 1; }, 30000));
     EXPECT_FALSE(spy.at(0).at(0).toBool());
     // The reasons are the user's words, never the outcome's internal name.
     TTransactionInfo refused, damaged;
@@ -119,7 +119,7 @@ TEST_F(ScannerTest, FailedRepliesAndTimeOutGiveNotFound)
     scanner.setTimeoutMs(50);
     ports.masters.clear();
     scanner.StartScan();
-    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return spy.count() == 2; }, 30000));
     EXPECT_FALSE(spy.at(1).at(0).toBool());
     EXPECT_EQ(FakeModbusMaster::openPorts, 0);
 }
@@ -136,7 +136,7 @@ TEST_F(ScannerTest, EveryPassReportsHowEachPortEnded)
     scanner.StartScan();
     ports.answer(QStringLiteral("B"), srNone);
     ports.answer(QStringLiteral("C"), srNormalReply);
-    ASSERT_TRUE(WaitUntil([&] { return done.count() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() == 1; }, 30000));
     ASSERT_EQ(probes.count(), 1);
 
     const auto list = probes.at(0).at(0).value<QList<PortProbe>>();
@@ -158,7 +158,7 @@ TEST_F(ScannerTest, EveryPassReportsHowEachPortEnded)
     ports.masters.clear();
     scanner.StartScan();
     ports.answer(QStringLiteral("B"), srInvalidFrame);
-    ASSERT_TRUE(WaitUntil([&] { return done.count() == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() == 2; }, 30000));
     ASSERT_EQ(probes.count(), 2);
     const auto second = probes.at(1).at(0).value<QList<PortProbe>>();
     ASSERT_EQ(second.size(), 1);

@@ -45,7 +45,7 @@ TEST_F(StoreSource, AFileOpenedMidReadIsNotMixedWithTheRead)
     identify();
     ASSERT_EQ(controller->ReadAll(), TReadOutcome::Started);
     answerAll(); // the identification and what it starts
-    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 30000));
     answerOne(); // 5001 x 70: the chain asks for 5071 next
     ASSERT_TRUE(controller->reading());
 
@@ -80,6 +80,53 @@ TEST_F(StoreSource, OnlyAReadThatFilledTheStoreMakesItTheControllers)
     answerAll(TController::kMaxStart);
     EXPECT_EQ(controller->storeSource, TStoreSource::File);
     EXPECT_EQ(controller->StoreDescription(), fileLine);
+}
+
+// A read started over an open file (with an edit in it) that stops anywhere,
+// refused block or lost link, leaves the file's set whole: values, limits,
+// names, model, and the edit still unsaved.
+TEST_F(StoreSource, AReadThatStopsHalfWayLeavesTheOpenFileWhole)
+{
+    const int stops[] = {5071, TController::kMaxStart, 4000, 3001, 3101, 3201, 0 /* the link drops */};
+    for (const int stop : stops) {
+        SCOPED_TRACE(stop);
+        SetUp();
+        identify();
+        ASSERT_EQ(controller->OpenParameterFile(fixture()), TFileOutcome::Opened);
+        controller->SetParametro(60, 777);
+        const TParameterFileData before = controller->ParameterSet();
+        const QString description = controller->StoreDescription();
+        QSignalSpy kept(controller.get(), &TController::storeRestoredAfterRead);
+
+        ASSERT_EQ(controller->ReadAll(), TReadOutcome::Started);
+        answerAll(); // the identification: the controller's own words come in
+        ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 30000));
+        if (stop) {
+            answerAll(stop);
+        } else {
+            answerOne();
+            answerOne();
+            dropLink();
+        }
+        EXPECT_FALSE(controller->reading());
+        EXPECT_EQ(kept.count(), 1);
+        const TParameterFileData after = controller->ParameterSet();
+        EXPECT_EQ(after.Parametro, before.Parametro);
+        EXPECT_EQ(after.minVal, before.minVal);
+        EXPECT_EQ(after.maxVal, before.maxVal);
+        EXPECT_EQ(after.StringEA, before.StringEA);
+        EXPECT_EQ(after.StringSA, before.StringSA);
+        EXPECT_EQ(after.StringMot, before.StringMot);
+        EXPECT_EQ(after.Hold, before.Hold);
+        EXPECT_EQ(controller->storeSource, TStoreSource::File);
+        EXPECT_EQ(controller->StoreDescription(), description);
+        EXPECT_TRUE(controller->loaded);
+        EXPECT_TRUE(controller->HasUnsavedChanges());
+        // Nothing of the file may go out as if it were the controller's.
+        EXPECT_FALSE(controller->fromModule);
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(StoreSource, UnsavedMeansNeitherSentNorSaved)

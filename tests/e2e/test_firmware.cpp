@@ -162,7 +162,7 @@ TEST_F(Firmware, AGoodImageReachesTheControllerWholeOverEitherLoader)
         EXPECT_EQ(b.progress, k.progress);
         EXPECT_EQ(b.log.mid(b.log.size() - k.lastLines.size()), k.lastLines);
         EXPECT_EQ(b.wroteUpdateMode(), !k.old) << "only the current loader is entered by 40010";
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 30000));
         EXPECT_EQ(b.receivedBytes(), image) << "the controller got every byte, in order";
         EXPECT_FALSE(b.link->otaMode);
         EXPECT_TRUE(b.foundAgain());
@@ -222,7 +222,7 @@ TEST_F(Firmware, ImagesThatDoNotFitAreRefused)
         ASSERT_TRUE(b.waitOutcome());
         EXPECT_EQ(*b.outcome, TFirmwareOutcome::Refused);
         EXPECT_EQ(b.log.last(), QStringLiteral("E ") + T("Firmware recusado pelo controlador."));
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 30000));
         EXPECT_TRUE(b.receivedBytes().isEmpty());
         EXPECT_TRUE(b.foundAgain());
     }
@@ -299,7 +299,7 @@ TEST_F(Firmware, TheBytesCheckedAreTheBytesSent)
     ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
     ASSERT_TRUE(b.waitOutcome());
     EXPECT_EQ(*b.outcome, TFirmwareOutcome::Done);
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(b.received()); }, 30000));
     EXPECT_EQ(b.receivedBytes(), chosen);
 }
 

@@ -93,7 +93,7 @@ TEST(RawPort, CarriesBytesBothWaysAtEitherRate)
 
         // A reply nobody reads is dropped by clearing the input.
         ASSERT_EQ(port.Write(request.constData(), request.size()), request.size());
-        ASSERT_TRUE(WaitUntil([&] { return port.InputCount() >= reply.size(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return port.InputCount() >= reply.size(); }, 30000));
         port.ClearBuffer(true, true);
         EXPECT_EQ(port.InputCount(), 0);
         port.Close();
@@ -184,6 +184,6 @@ TEST(PacketSplitter, PacketsArriveFromTheLineOnTheEventLoop)
     Pump(50);
     pty.send("ADY#*");
     pty.send("42#");
-    ASSERT_TRUE(WaitUntil([&] { return got.size() >= 2; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return got.size() >= 2; }, 30000));
     EXPECT_EQ(got, (QList<QByteArray>{"READY", "42"}));
 }

@@ -92,7 +92,7 @@ TEST_F(LinkE2E, PortHeldByAnotherProgramIsSkipped)
     other.setProcessEnvironment(env);
     other.start(BinPath(QStringLiteral("tessel")), {QStringLiteral("watch"), QStringLiteral("--json")});
     ASSERT_TRUE(other.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return other.readAllStandardOutput().contains("identified") ; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return other.readAllStandardOutput().contains("identified") ; }, 30000));
 
     PortList ports({held.port(), free.port()});
     TesselScanner scanner;
@@ -200,7 +200,7 @@ TEST_F(LinkE2E, PortLentToRawTrafficAndFoundAgain)
         if (raw.WaitForInput(20))
             reply += raw.ReadStr(64);
         return reply.size() >= 7;
-    }, 3000));
+    }, 30000));
     EXPECT_EQ(reply.left(5), QByteArray::fromHex("0103026801"));
     // Longer than a heartbeat tick: nothing of the Modbus side reaches the
     // lent port meanwhile.

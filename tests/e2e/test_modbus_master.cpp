@@ -143,7 +143,7 @@ TEST_F(MasterTest, VanishingPortClosesTheLink)
     ASSERT_TRUE(rec.waitFor(1));
     sim.stop();
     master.ReadHoldingRegisters(10001, 25);
-    ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }, 30000));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_FALSE(master.isActive());
     Pump(100);

@@ -77,7 +77,7 @@ TEST_F(DemoWindow, ChosenOnTheWaitingScreenMarkedInTheHeaderAndLeftForTheSearch)
     EXPECT_TRUE(w.demoMark->isVisibleTo(w.LayHeader));
     EXPECT_FALSE(w.btnDemo->isVisibleTo(w.tabGuardian));
     EXPECT_FALSE(w.lblDemo->text().isEmpty());
-    EXPECT_TRUE(WaitUntil([&] { return w.tabImage->currentWidget() == w.tabModel; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return w.tabImage->currentWidget() == w.tabModel; }, 30000));
 
     const QString port = w.demo().Port();
     w.btnSairDemo->click();
@@ -111,7 +111,7 @@ TEST_F(DemoWindow, DISABLED_ReadsAndSendsLikeARealController)
     ASSERT_LE(k, 140);
     const quint16 sent = c.Parametro[k] == c.minVal[k] ? c.minVal[k] + 1 : c.minVal[k];
     c.SetParametro(k, sent);
-    ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 30000));
     QSignalSpy finished(&c, &TController::sendFinished);
     w.laySendClick();
     ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 15000));

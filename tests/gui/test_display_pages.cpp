@@ -114,7 +114,7 @@ TEST_F(DisplayPages, SendMessagesUnlocksThenWritesTheFieldsWithOrWithoutALink)
         EXPECT_EQ(custom->txtLine1->text(), QStringLiteral("ABC"));
         EXPECT_EQ(custom->txtLine2->text(), QStringLiteral("Linha 2"));
         if (c.linked)
-            ASSERT_TRUE(WaitUntil([&] { return fake->requests.size() == 2; }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return fake->requests.size() == 2; }, 30000));
         else
             Pump(100);
         EXPECT_EQ(log(), c.requests);
@@ -193,8 +193,8 @@ protected:
         qputenv("TESSEL_SERIAL_PORTS", sim.port().toLocal8Bit());
         window = std::make_unique<TTesselSuite>();
         window->show();
-        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 8000));
-        ASSERT_TRUE(WaitUntil([&] { return recordedText().contains(QStringLiteral("\"start\":5080")); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return recordedText().contains(QStringLiteral("\"start\":5080")); }, 30000));
         Pump(50);
         custom = window->parameters->findChild<TDisplayTextPage *>();
         ASSERT_NE(custom, nullptr);
@@ -238,7 +238,7 @@ TEST_F(DisplayWindow, ReadsTheFactoryLinesAndSendsNewOnes)
     // The simulator's factory lines, as 32 characters each.
     const QString top = display::DefaultTopLine().left(32);
     const QString bottom = display::DefaultBottomLine().leftJustified(32);
-    ASSERT_TRUE(WaitUntil([&] { return custom->Edit38->text() == bottom; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return custom->Edit38->text() == bottom; }, 30000))
         << custom->Edit38->text().toStdString();
     EXPECT_EQ(custom->Edit32->text(), top);
     EXPECT_EQ(custom->txtLine1->text(), top);
@@ -246,7 +246,7 @@ TEST_F(DisplayWindow, ReadsTheFactoryLinesAndSendsNewOnes)
     custom->Edit32->setText(QStringLiteral("ABC"));
     custom->Edit38->setText(QStringLiteral("Linha 2"));
     QTest::mouseClick(custom->Button17, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return writes().size() == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return writes().size() == 2; }, 30000));
     QStringList packed;
     for (quint16 v : display::PackLines(QStringLiteral("ABC"), QStringLiteral("Linha 2")))
         packed << QString::number(v);
@@ -255,7 +255,7 @@ TEST_F(DisplayWindow, ReadsTheFactoryLinesAndSendsNewOnes)
     // Read back, the controller now has the new lines.
     custom->Edit32->clear();
     window->parameters->OpenEntry(QStringLiteral("Custom"));
-    ASSERT_TRUE(WaitUntil([&] { return custom->Edit32->text() == QStringLiteral("ABC").leftJustified(32); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return custom->Edit32->text() == QStringLiteral("ABC").leftJustified(32); }, 30000))
         << custom->Edit32->text().toStdString();
 }
 

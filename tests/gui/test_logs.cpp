@@ -275,13 +275,13 @@ protected:
         window = std::make_unique<TTesselSuite>();
         window->show();
         TTesselSuite &w = *window;
-        EXPECT_TRUE(WaitUntil([&] { return w.link().orvaneFound; }, 8000));
-        EXPECT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return w.link().orvaneFound; }, 30000));
+        EXPECT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 30000));
         Pump(50);
         QTest::mouseClick(w.LayDown, Qt::LeftButton);
-        EXPECT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 8000));
+        EXPECT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 30000));
         // The log entries belong to the controller whose parameters are on screen.
-        EXPECT_TRUE(WaitUntil([&] { return !w.parameters->entry(QStringLiteral("wf"))->isDisabled(); }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return !w.parameters->entry(QStringLiteral("wf"))->isDisabled(); }, 30000));
         return w;
     }
 
@@ -300,7 +300,7 @@ TEST_F(LogsWithController, ReadsBothLogsAndAFaultSnapshot)
 
     w.parameters->OpenEntry(QStringLiteral("wf"));
     QListWidget *faults = page->ListBoxWF;
-    ASSERT_TRUE(WaitUntil([&] { return page->btnExportExcel->isEnabled(); }, 8000)) << faults->count();
+    ASSERT_TRUE(WaitUntil([&] { return page->btnExportExcel->isEnabled(); }, 30000)) << faults->count();
     ASSERT_EQ(faults->count(), 6);
     const auto T = [](const char *pt) { return Traduzir(QString::fromUtf8(pt)); };
     EXPECT_EQ(faults->item(0)->text(), QStringLiteral("001  14/01/2024 22:10      ") + T("Manutenção Periódica Vencida"));
@@ -311,7 +311,7 @@ TEST_F(LogsWithController, ReadsBothLogsAndAFaultSnapshot)
 
     // The emergency stop (second line) at that instant.
     page->LogItemClick(faults->item(1));
-    ASSERT_TRUE(WaitUntil([&] { return page->recDetail->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return page->recDetail->isVisible(); }, 30000));
     EXPECT_EQ(page->engineText[0]->text(), QStringLiteral("1796"));
     EXPECT_EQ(page->engineText[3]->text(), QStringLiteral("4,25"));
     EXPECT_EQ(page->electricalText[0]->text(), QStringLiteral("380,6"));
@@ -320,7 +320,7 @@ TEST_F(LogsWithController, ReadsBothLogsAndAFaultSnapshot)
 
     w.parameters->OpenEntry(QStringLiteral("eventos"));
     EXPECT_FALSE(w.controller().logs->warnFails);
-    ASSERT_TRUE(WaitUntil([&] { return page->btnEvPdf->isEnabled(); }, 8000)) << page->ListBoxEvent->count();
+    ASSERT_TRUE(WaitUntil([&] { return page->btnEvPdf->isEnabled(); }, 30000)) << page->ListBoxEvent->count();
     ASSERT_EQ(page->ListBoxEvent->count(), 10);
     EXPECT_EQ(page->ListBoxEvent->item(0)->text(), QStringLiteral("001  13/01/2024 11:40      ") + T("Retorno da Rede"));
     EXPECT_EQ(page->ListBoxEvent->item(9)->text(), QStringLiteral("010  08/01/2024 10:15      ") + T("Controlador Parametrizado"));

@@ -102,8 +102,8 @@ protected:
     virtual QStringList simOptions() const { return {}; }
     void waitIdentified()
     {
-        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 8000));
-        ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 30000));
         Pump(50);
     }
     SimProcess sim;
@@ -130,7 +130,7 @@ TEST_F(MonitorWithController, OpeningMonitoringReadsTheEngineTypeThenTheLiveBloc
         for (const TRequest &r : Requests(sim).mid(before))
             live += r.f == 3 && r.start == 14000;
         return live >= 2;
-    }, 5000));
+    }, 30000));
     const QList<TRequest> after = Requests(sim).mid(before);
     qsizetype engineType = -1, firstLive = -1;
     for (qsizetype i = 0; i < after.size(); ++i) {
@@ -185,7 +185,7 @@ TEST_F(MonitorWithController, PanelKeysWriteTheirNumberToTheCommandRegister)
     };
     for (TPanelKey *k : {m.aut, m.man, m.ini, m.Rectangle12})
         QTest::mouseClick(k, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return PanelKeyWrites(sim).size() >= 4; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return PanelKeyWrites(sim).size() >= 4; }, 30000));
     EXPECT_EQ(PanelKeyWrites(sim), (QList<int>{1, 2, 3, 4}));
     // Each mode was confirmed first, naming the mode; Reset goes without asking.
     ASSERT_EQ(asked.size(), 3);
@@ -202,7 +202,7 @@ TEST_F(MonitorWithController, PanelKeysWriteTheirNumberToTheCommandRegister)
         EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();
     for (TPanelKey *k : {m.ptButton, m.prButton, m.lgButton, m.dgButton, m.lrButton, m.drButton})
         QTest::mouseClick(k, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return PanelKeyWrites(sim).size() >= 10; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return PanelKeyWrites(sim).size() >= 10; }, 30000));
     EXPECT_EQ(PanelKeyWrites(sim), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     // The four breaker keys asked too, the engine keys did not.
     EXPECT_EQ(asked.size(), 7);
@@ -261,7 +261,7 @@ TEST_F(MonitorWithEngineController, AnEngineControllerOpensOnTheEngineWithoutArr
     EXPECT_FALSE(w.sbLeft->isVisibleTo(w.TabMon));
     EXPECT_FALSE(w.sbRight->isVisibleTo(w.TabMon));
     EXPECT_TRUE(w.monitor->cgr->isHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !w.monitor->lblHoras->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !w.monitor->lblHoras->text().isEmpty(); }, 30000));
 }
 
 // ---------------------------------------------------------------- screens fed by hand

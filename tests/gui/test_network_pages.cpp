@@ -371,8 +371,10 @@ protected:
     {
         QTreeWidgetItem *entry = window->parameters->entry(QStringLiteral("Skyhold"));
         ASSERT_NE(entry, nullptr);
-        // The dark-display variant enables it once the identification reply is in; under load that
-        // comes a while after the request went out.
+        // The entry is on for the dark-display variant once the store is this controller's: read it,
+        // as a technician does, rather than racing the first change-detection tick.
+        ASSERT_EQ(window->controller().ReadAll(), TReadOutcome::Started);
+        ASSERT_TRUE(WaitUntil([&] { return window->controller().loaded; }, 30000));
         ASSERT_TRUE(WaitUntil([&] { return !entry->isDisabled(); }, 30000));
         window->parameters->OpenEntry(QStringLiteral("Skyhold"));
         ASSERT_TRUE(WaitUntil([&] { return wifi->EditIP->text() == QStringLiteral("192.168.1.50"); }, 30000));
@@ -388,6 +390,15 @@ protected:
 TEST_F(NetworkWindow, CredentialsAreWrittenAt29000)
 {
     openWifi();
+    // No network name: refused with a word, nothing written (the first write below is the good one).
+    for (const QString &empty : {QString(), QStringLiteral("   ")}) {
+        wifi->edtSSID->setText(empty);
+        wifi->edtPassword->setText(QStringLiteral("senha123"));
+        QTest::mouseClick(wifi->Button18, Qt::LeftButton);
+        ASSERT_EQ(Dialogs(root()).size(), 1);
+        EXPECT_EQ(Dialogs(root()).first()->message(), Traduzir(QStringLiteral("Informe o nome da rede Wi-Fi.")));
+        PressOk(root());
+    }
     wifi->edtSSID->setText(QStringLiteral("Casa"));
     wifi->edtPassword->setText(QStringLiteral("senha123"));
     QTest::mouseClick(wifi->Button18, Qt::LeftButton);

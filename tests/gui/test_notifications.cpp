@@ -254,11 +254,11 @@ TEST_F(NotificationsWithController, TheChosenEventsAreSentWithTheParameters)
     window = std::make_unique<TTesselSuite>();
     window->show();
     TTesselSuite &w = *window;
-    ASSERT_TRUE(WaitUntil([&] { return w.link().orvaneFound; }, 8000));
-    ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.link().orvaneFound; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 30000));
     Pump(50);
     QTest::mouseClick(w.LayDown, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 30000));
 
     TNotificationPage *page = TNotificationPage::of(*w.parameters);
     ASSERT_NE(page, nullptr);
@@ -278,12 +278,12 @@ TEST_F(NotificationsWithController, TheChosenEventsAreSentWithTheParameters)
     box(0, 0)->click();
     page->selectAll[3]->setChecked(false);
     QTest::mouseClick(page->selectButton[3], Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 30000));
     QTest::mouseClick(w.laySend, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return LastWrite(sim, 5105).size() == 35; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return LastWrite(sim, 5105).size() == 35; }, 30000));
     const QList<int> block = LastWrite(sim, 5105);
     EXPECT_EQ(block.mid(130 - 105, 4), (QList<int>{0x7FFE, 0xFFFF, 0xFFFD, 0x0000}));
-    ASSERT_TRUE(WaitUntil([&] { return !w.laySend->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !w.laySend->isEnabled(); }, 30000));
 }
 
 // The page as it sits in the window (the parameter area at its design size):

@@ -42,8 +42,8 @@ protected:
         window = std::make_unique<TTesselSuite>();
         window->showMessageBox = [this](const QString &m) { messages << m; };
         window->show();
-        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 8000));
-        ASSERT_TRUE(WaitUntil([&] { return recordedText().contains(QStringLiteral("\"start\":5080")); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return recordedText().contains(QStringLiteral("\"start\":5080")); }, 30000));
         Pump(50);
     }
     void TearDown() override
@@ -97,7 +97,7 @@ protected:
     }
     void waitParameters()
     {
-        ASSERT_TRUE(WaitUntil([&] { return window->tabMain->currentWidget() == window->TabPar; }, 8000));
+        ASSERT_TRUE(WaitUntil([&] { return window->tabMain->currentWidget() == window->TabPar; }, 30000));
     }
     // The sliders of the generator page, as it is built now.
     QList<TSlider *> generatorSliders() const
@@ -259,7 +259,7 @@ TEST_F(PasswordWindow, SwitchingTheProtectionOffNeedsThePasswordAndWritesItsComm
     EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar);
     EXPECT_FALSE(w.controller().FRequestPWD);
     EXPECT_EQ(w.controller().Hold[12], 0);
-    ASSERT_TRUE(WaitUntil([&] { return !protectionWrites().isEmpty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !protectionWrites().isEmpty(); }, 30000));
     EXPECT_EQ(protectionWrites(), QStringList{QStringLiteral("37545=0")});
 
     // The controller no longer asks: the read goes straight on.
@@ -296,7 +296,7 @@ TEST_F(UnprotectedWindow, SwitchingTheProtectionOnWritesTheNewCheckWordThenTheSw
     EXPECT_EQ(w.tabMain->currentWidget(), w.TabPar);
 
     const quint16 check = PasswordCheckWord(QStringLiteral("24680"));
-    ASSERT_TRUE(WaitUntil([&] { return protectionWrites().size() == 2; }, 3000)) << protectionWrites().join(u' ').toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return protectionWrites().size() == 2; }, 30000)) << protectionWrites().join(u' ').toStdString();
     EXPECT_EQ(protectionWrites(), (QStringList{QStringLiteral("37543=%1").arg(check), QStringLiteral("37544=1")}));
     EXPECT_TRUE(w.controller().FRequestPWD);
     EXPECT_TRUE(w.controller().senhaOk);

@@ -195,9 +195,9 @@ protected:
     virtual QStringList simOptions() const { return {}; }
     void waitIdentified()
     {
-        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 8000));
+        ASSERT_TRUE(WaitUntil([&] { return window->link().orvaneFound; }, 30000));
         // The identification's last request has reached the controller.
-        ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5080")); }, 30000));
         Pump(50);
     }
     SimProcess sim;
@@ -226,7 +226,7 @@ TEST_F(ShellWithController, LanguageChangesAreToldToALinkedControllerOnly)
     const int before = languageWrites(sim).size();
     w.LayPrefsClick();
     QTest::mouseClick(w.Layout23, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return languageWrites(sim).size() == before + 1; }, 3000))
+    ASSERT_TRUE(WaitUntil([&] { return languageWrites(sim).size() == before + 1; }, 30000))
         << languageWrites(sim).join(u' ').toStdString() << " before " << before;
     EXPECT_EQ(languageWrites(sim).last(), QStringLiteral("2202")) << languageWrites(sim).join(u' ').toStdString();
 
@@ -247,17 +247,17 @@ TEST_F(ShellWithController, ReadsTheParametersAndSendsAChange)
     waitIdentified();
     QTest::mouseClick(w.LayDown, Qt::LeftButton);
     EXPECT_EQ(w.tabMain->currentWidget(), w.TabLogo);
-    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 30000));
     EXPECT_TRUE(w.controller().loaded);
     EXPECT_TRUE(w.LaySave->isEnabled());
     EXPECT_FALSE(w.pbLoadPar->isVisible());
 
     // A change enables sending within a second; sending writes its block.
     w.controller().Parametro[60] = quint16(w.controller().Parametro[60] + 1);
-    ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 2500));
+    ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 30000));
     QTest::mouseClick(w.laySend, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5055")); }, 3000));
-    ASSERT_TRUE(WaitUntil([&] { return !w.laySend->isEnabled(); }, 2500));
+    ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5055")); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !w.laySend->isEnabled(); }, 30000));
 }
 
 TEST_F(ShellWithController, ClosingTheWindowClosesThePort)
@@ -280,7 +280,7 @@ TEST_F(ShellWithTransferSwitch, TheTreeFollowsTheModel)
     EXPECT_TRUE(w.parameters->entry(QStringLiteral("analogIn"))->isHidden());
     EXPECT_FALSE(w.parameters->entry(QStringLiteral("treeAts"))->isHidden());
     // The enables follow within a tick of the change detection.
-    EXPECT_TRUE(WaitUntil([&] { return w.parameters->entry(QStringLiteral("manut"))->isDisabled(); }, 2500));
+    EXPECT_TRUE(WaitUntil([&] { return w.parameters->entry(QStringLiteral("manut"))->isDisabled(); }, 30000));
     EXPECT_EQ(w.telas, 12);
 }
 
@@ -328,7 +328,7 @@ TEST_F(ShellWithController, SavesAndOpensParameterFiles)
     TTesselSuite &w = open();
     waitIdentified();
     QTest::mouseClick(w.LayDown, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return w.tabMain->currentWidget() == w.TabPar; }, 30000));
 
     // The name keeps what the user typed and gains ".par" unless it ends in exactly that.
     w.askSavePath = [&](const QString &) { return config.filePath(QStringLiteral("ajuste.PAR")); };

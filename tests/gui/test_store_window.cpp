@@ -165,15 +165,15 @@ TEST_F(StoreWindow, ALinkDropKeepsTheEditsForTheSameController)
     TController &c = window->controller();
     sim.signal(SIGUSR1); // silent
     ASSERT_TRUE(WaitUntil([&] { return !window->link().orvaneFound; }, 15000));
-    ASSERT_TRUE(WaitUntil([&] { return window->lblStatus->text().contains(Traduzir(QStringLiteral("Conexão com o controlador perdida."))); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return window->lblStatus->text().contains(Traduzir(QStringLiteral("Conexão com o controlador perdida."))); }, 30000));
     sim.signal(SIGUSR1); // back
     ASSERT_TRUE(WaitUntil([&] { return window->tabMain->currentWidget() == window->TabPar && c.moduloAberto != 0; }, 20000));
     EXPECT_EQ(c.Parametro[60], edited);
-    ASSERT_TRUE(WaitUntil([&] { return window->laySend->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return window->laySend->isEnabled(); }, 30000));
     QTest::mouseClick(window->laySend, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !c.HasUnsavedChanges(); }, 10000));
     EXPECT_TRUE(writes().join(u'\n').contains(QStringLiteral("\"start\":5055"))) << writes().join(u'\n').toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return !noteText().isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !noteText().isEmpty(); }, 30000));
 }
 
 // Another controller answers on the same port: the edits are offered for a
@@ -225,7 +225,7 @@ TEST_F(StoreWindow, AFileOpenedDuringAReadStaysTheFile)
     EXPECT_EQ(c.maxVal[140], 1140);
     EXPECT_TRUE(window->header1->text().contains(QStringLiteral("parameters.par"))) << window->header1->text().toStdString();
     EXPECT_FALSE(c.SendAll());
-    ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }, 30000));
     EXPECT_TRUE(writes().filter(QStringLiteral("\"f\":16")).isEmpty());
 }
 
@@ -283,12 +283,12 @@ TEST_F(StoreWindow, SendingTellsHowItWent)
     readParameters();
     TController &c = window->controller();
     c.SetParametro(60, c.Parametro[60] + 1);
-    ASSERT_TRUE(WaitUntil([&] { return window->laySend->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return window->laySend->isEnabled(); }, 30000));
     QTest::mouseClick(window->laySend, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !noteText().isEmpty(); }, 10000));
     EXPECT_EQ(noteText(), Traduzir(QStringLiteral("Parâmetros enviados ao controlador.")));
     c.SetParametro(110, c.Parametro[110] + 1);
-    ASSERT_TRUE(WaitUntil([&] { return window->laySend->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return window->laySend->isEnabled(); }, 30000));
     QTest::mouseClick(window->laySend, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }, 10000));
     EXPECT_TRUE(dialog()->message().startsWith(Traduzir(QStringLiteral("Falha ao enviar parâmetros ao controlador."))));

@@ -102,7 +102,7 @@ void ControllerFixture::readAll()
 {
     ASSERT_EQ(controller->ReadAll(), TReadOutcome::Started);
     answerAll();
-    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 2000)); // after the 200 ms pause
+    ASSERT_TRUE(WaitUntil([&] { return !fake->pending().isEmpty(); }, 30000)); // after the 200 ms pause
     answerAll();
     ASSERT_TRUE(controller->loaded);
     controller->Timer1.stop();

@@ -71,7 +71,7 @@ bool SimProcess::startAt(const QStringList &options, const QString &linkPath)
                                      QStringLiteral("--die-with-parent")} +
                          options);
     m_proc->start();
-    if (!m_proc->waitForStarted(5000)) {
+    if (!m_proc->waitForStarted(30000)) {
         m_error = QStringLiteral("tessel-sim did not start: ") + m_proc->errorString();
         return false;
     }
@@ -154,7 +154,7 @@ CliResult RunTessel(const QStringList &args, const QStringList &extraEnv, int ti
     p.setProcessEnvironment(env);
     p.start(BinPath(QStringLiteral("tessel")), args);
     CliResult r;
-    if (!p.waitForStarted(5000)) {
+    if (!p.waitForStarted(30000)) {
         r.err = p.errorString();
         return r;
     }

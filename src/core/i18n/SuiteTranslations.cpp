@@ -239,6 +239,11 @@ const TTranslationRow kSuiteRows[] = {
     {"Um controlador foi conectado. A demonstração terminou.", "A controller was connected. The demonstration has ended.",
      "Se conectó un controlador. La demostración terminó."},
     {"Não foi possível iniciar a demonstração", "The demonstration could not be started", "No fue posible iniciar la demostración"},
+    {"A leitura dos parâmetros parou no bloco %1: %2", "The parameter read stopped at block %1: %2",
+     "La lectura de parámetros se detuvo en el bloque %1: %2"},
+    {"A leitura não terminou: os valores de antes da leitura foram mantidos.",
+     "The read did not finish: the values from before the read were kept.",
+     "La lectura no terminó: se mantuvieron los valores de antes de la lectura."},
 };
 
 } // namespace

@@ -431,7 +431,8 @@ void TNetworkSettings::OnBlockRead(quint16 start, const TRegisterValues &values)
 
 quint32 TNetworkSettings::SendCredentials(const QString &ssid, const QString &password)
 {
-    if (!m_controller.Active())
+    // An empty name would leave the controller on no network at all.
+    if (!m_controller.Active() || ssid.trimmed().isEmpty())
         return 0;
     return m_controller.master().WriteMultipleRegisters(kWifiStart, EncodeWifiCredentials(ssid, password));
 }

@@ -165,6 +165,7 @@ public:
     quint32 ReadIpSettings();
     quint32 ReadSnmp();
 
+    // 0 (nothing sent) without a link or without a network name.
     quint32 SendCredentials(const QString &ssid, const QString &password);
     // Checks the four addresses first; nothing is written on a failure.
     TIpCheck ApplyIpSettings(const TIpSettings &s);

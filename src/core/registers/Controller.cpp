@@ -32,6 +32,9 @@ TController::TController(TControllerConnection &link, QObject *parent)
     connect(this, &TController::parameterFileOpened, this, &TController::InicializarSelecao);
     Timer1.start();
     m_readDelay.setSingleShot(true);
+    // The controller needs the whole pause after its identification; a coarse
+    // timer may fire a few milliseconds early.
+    m_readDelay.setTimerType(Qt::PreciseTimer);
     m_readDelay.setInterval(kReadDelayMs);
     connect(&m_readDelay, &QTimer::timeout, this, &TController::StartParameterChain);
     // After the dispatcher's own connection: a log reply is stored before the pass moves on.
@@ -57,6 +60,7 @@ void TController::DecodeLive()
 
 void TController::OnLinkReset()
 {
+    RestoreStoreBeforeRead();
     // The consumption shown falls back to the instantaneous one.
     selCons = liveblock::kSelInstant;
     medioInst = false;

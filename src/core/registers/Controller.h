@@ -276,6 +276,8 @@ signals:
     void parameterReadStarted();
     void parameterChainStopped(quint16 start, const QString &reason);
     void parametersLoaded();
+    // A read that stopped half-way: the store is again what it was before it.
+    void storeRestoredAfterRead();
     // 1: the parameter read, 7: opening a parameter file.
     void passwordRequired(int origin);
     void calendarRead();
@@ -314,6 +316,10 @@ private:
     void OnIdentificationComplete();
     void MarkStoreClean() const;
     void SetStoreSource(TStoreSource source, const QString &file = {});
+    // A read fills the store block by block: the store it replaces is kept
+    // until the read completes, and comes back whole when it stops half-way.
+    void KeepStoreForRead();
+    void RestoreStoreBeforeRead();
 
     // Read chain.
     void StartParameterChain();
@@ -360,4 +366,23 @@ private:
         TParamArray Parametro{};
         TCalendar feriado{};
     } m_kept;
+    struct TStoreBeforeRead {
+        bool valid = false;
+        std::array<quint16, hold::kSize> Hold{};
+        std::array<quint16, 251> Parametro{};
+        std::array<quint16, 251> oldPar{};
+        std::array<quint16, 251> minVal{};
+        std::array<quint16, 251> maxVal{};
+        std::array<quint16, 75> anCurve{};
+        std::array<QString, 31> StringEA;
+        std::array<QString, 31> StringSA;
+        std::array<QString, 51> StringMot;
+        int EAUX_max = 0, SAUX_max = 0, Mot_max = 0;
+        quint32 moduloAberto = 0;
+        bool fromModule = false, loaded = false, editEnabled = true;
+        TStoreSource source = TStoreSource::None;
+        QString file, storeLine;
+        TParamArray cleanPar{};
+        TCalendar cleanFer{};
+    } m_beforeRead;
 };

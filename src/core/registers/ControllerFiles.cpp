@@ -23,6 +23,7 @@ TFileOutcome TController::OpenParameterFile(const QString &path, QString *error)
 void TController::ApplyParameterFile(const TParameterFileData &data, const QString &fileName)
 {
     // A read still under way would mix the controller's blocks into the file's.
+    m_beforeRead = {};
     CancelRead();
     // The connected controller's password word is not the file's.
     const quint16 password = Hold[hold::kPassword];

@@ -34,6 +34,7 @@ TReadOutcome TController::ReadAllEditMode(bool reuseIdentification)
     }
     if (!Active())
         return TReadOutcome::NoLink;
+    KeepStoreForRead();
     loaded = false;
     m_readDelay.stop();
     if (reuseIdentification) {
@@ -64,6 +65,7 @@ TReadOutcome TController::ReadAllViewMode()
     }
     if (!Active())
         return TReadOutcome::NoLink;
+    KeepStoreForRead();
     loaded = false;
     StartParameterChain();
     return TReadOutcome::Started;
@@ -72,6 +74,7 @@ TReadOutcome TController::ReadAllViewMode()
 void TController::ReadAllSideMenu()
 {
     m_link.lendo = false;
+    KeepStoreForRead();
     StartParameterChain();
 }
 
@@ -100,6 +103,7 @@ void TController::ChainRequest(quint16 start, quint16 count)
 void TController::StopChain(quint16 start, const QString &reason)
 {
     m_chainId = 0;
+    RestoreStoreBeforeRead();
     emit parameterChainStopped(start, reason);
 }
 
@@ -151,6 +155,7 @@ void TController::OnNameReply(quint16 start, const TRegisterValues &values, bool
         // The last engine type: the store is the connected controller's.
         fromModule = true;
         moduloAberto = m_link.moduloConectado;
+        m_beforeRead = {};
         SetStoreSource(TStoreSource::Controller);
         ApplyTreeEnables();
         LoadedStep();

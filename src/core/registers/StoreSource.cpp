@@ -80,8 +80,74 @@ bool TController::HasUnsavedChanges() const
     return true;
 }
 
+void TController::KeepStoreForRead()
+{
+    // A read restarted while one runs keeps the store from before the first.
+    if (m_beforeRead.valid || !loaded)
+        return;
+    TStoreBeforeRead &b = m_beforeRead;
+    b.valid = true;
+    b.Hold = Hold;
+    b.Parametro = Parametro;
+    b.oldPar = oldPar;
+    b.minVal = minVal;
+    b.maxVal = maxVal;
+    b.anCurve = anCurve;
+    b.StringEA = StringEA;
+    b.StringSA = StringSA;
+    b.StringMot = StringMot;
+    b.EAUX_max = EAUX_max;
+    b.SAUX_max = SAUX_max;
+    b.Mot_max = Mot_max;
+    b.moduloAberto = moduloAberto;
+    b.fromModule = fromModule;
+    b.loaded = loaded;
+    b.editEnabled = editEnabled;
+    b.source = storeSource;
+    b.file = storeFile;
+    b.storeLine = m_storeLine;
+    b.cleanPar = m_cleanPar;
+    b.cleanFer = m_cleanFer;
+}
+
+void TController::RestoreStoreBeforeRead()
+{
+    if (!m_beforeRead.valid)
+        return;
+    const TStoreBeforeRead b = std::exchange(m_beforeRead, {});
+    // The connected controller's password word stays the one in force.
+    const quint16 password = Hold[hold::kPassword];
+    Hold = b.Hold;
+    Hold[hold::kPassword] = password;
+    Parametro = b.Parametro;
+    oldPar = b.oldPar;
+    minVal = b.minVal;
+    maxVal = b.maxVal;
+    anCurve = b.anCurve;
+    StringEA = b.StringEA;
+    StringSA = b.StringSA;
+    StringMot = b.StringMot;
+    EAUX_max = b.EAUX_max;
+    SAUX_max = b.SAUX_max;
+    Mot_max = b.Mot_max;
+    moduloAberto = b.moduloAberto;
+    fromModule = b.fromModule;
+    loaded = b.loaded;
+    editEnabled = b.editEnabled;
+    m_storeLine = b.storeLine;
+    storeSource = b.source;
+    storeFile = b.file;
+    IdentifyModel();
+    // Edits that were unsaved before the read are unsaved again.
+    m_cleanPar = b.cleanPar;
+    m_cleanFer = b.cleanFer;
+    emit storeSourceChanged();
+    emit storeRestoredAfterRead();
+}
+
 void TController::OnLinkLost()
 {
+    RestoreStoreBeforeRead();
     FRequestPWD = false;
     m_kept = {};
     // Only the controller's own store waits for it; a file stays a file.

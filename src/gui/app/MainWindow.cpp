@@ -641,6 +641,21 @@ void TTesselSuite::connectCore()
         parameters->ShowLandingPage();
         ShowPage(TabPar);
     });
+    // A read that stopped half-way says where; the store it would have replaced is back.
+    connect(m_controller.get(), &TController::parameterChainStopped, this, [this](quint16 start, const QString &why) {
+        pbLoadPar->hide();
+        pbLoadPar->reset();
+        TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                         Traduzir(QStringLiteral("A leitura dos parâmetros parou no bloco %1: %2")).arg(start).arg(why));
+    });
+    connect(m_controller.get(), &TController::storeRestoredAfterRead, this, [this] {
+        if (!m_controller->loaded)
+            return;
+        LaySave->setEnabled(true);
+        parameters->ShowLandingPage();
+        TNote::Show(m_surface,
+                    Traduzir(QStringLiteral("A leitura não terminou: os valores de antes da leitura foram mantidos.")));
+    });
     connect(m_controller.get(), &TController::passwordRequired, this, [this](int origin) {
         // Asked again over the pop-up, the page to return to stays the first one.
         if (tabMain->currentWidget() != tabMessage)
