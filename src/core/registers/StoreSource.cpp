@@ -80,6 +80,32 @@ bool TController::HasUnsavedChanges() const
     return true;
 }
 
+namespace {
+
+// The parts of the store a read fills, between the controller and its copy.
+template <class To, class From>
+void CopyReadParts(To &to, const From &from)
+{
+    to.Hold = from.Hold;
+    to.Parametro = from.Parametro;
+    to.oldPar = from.oldPar;
+    to.minVal = from.minVal;
+    to.maxVal = from.maxVal;
+    to.anCurve = from.anCurve;
+    to.StringEA = from.StringEA;
+    to.StringSA = from.StringSA;
+    to.StringMot = from.StringMot;
+    to.EAUX_max = from.EAUX_max;
+    to.SAUX_max = from.SAUX_max;
+    to.Mot_max = from.Mot_max;
+    to.moduloAberto = from.moduloAberto;
+    to.fromModule = from.fromModule;
+    to.loaded = from.loaded;
+    to.editEnabled = from.editEnabled;
+}
+
+} // namespace
+
 void TController::KeepStoreForRead()
 {
     // A read restarted while one runs keeps the store from before the first.
@@ -87,22 +113,7 @@ void TController::KeepStoreForRead()
         return;
     TStoreBeforeRead &b = m_beforeRead;
     b.valid = true;
-    b.Hold = Hold;
-    b.Parametro = Parametro;
-    b.oldPar = oldPar;
-    b.minVal = minVal;
-    b.maxVal = maxVal;
-    b.anCurve = anCurve;
-    b.StringEA = StringEA;
-    b.StringSA = StringSA;
-    b.StringMot = StringMot;
-    b.EAUX_max = EAUX_max;
-    b.SAUX_max = SAUX_max;
-    b.Mot_max = Mot_max;
-    b.moduloAberto = moduloAberto;
-    b.fromModule = fromModule;
-    b.loaded = loaded;
-    b.editEnabled = editEnabled;
+    CopyReadParts(b, *this);
     b.source = storeSource;
     b.file = storeFile;
     b.storeLine = m_storeLine;
@@ -117,23 +128,8 @@ void TController::RestoreStoreBeforeRead()
     const TStoreBeforeRead b = std::exchange(m_beforeRead, {});
     // The connected controller's password word stays the one in force.
     const quint16 password = Hold[hold::kPassword];
-    Hold = b.Hold;
+    CopyReadParts(*this, b);
     Hold[hold::kPassword] = password;
-    Parametro = b.Parametro;
-    oldPar = b.oldPar;
-    minVal = b.minVal;
-    maxVal = b.maxVal;
-    anCurve = b.anCurve;
-    StringEA = b.StringEA;
-    StringSA = b.StringSA;
-    StringMot = b.StringMot;
-    EAUX_max = b.EAUX_max;
-    SAUX_max = b.SAUX_max;
-    Mot_max = b.Mot_max;
-    moduloAberto = b.moduloAberto;
-    fromModule = b.fromModule;
-    loaded = b.loaded;
-    editEnabled = b.editEnabled;
     m_storeLine = b.storeLine;
     storeSource = b.source;
     storeFile = b.file;
