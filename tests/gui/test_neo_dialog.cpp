@@ -250,6 +250,31 @@ TEST_F(DialogTest, LongMessageWrapsInsideTheBoxAndTheTitleStaysOneLine)
     EXPECT_FALSE(msg->font().bold());
 }
 
+// A message longer than the usual box holds (a reason from the link, a list of
+// keys) makes the box wider, then taller, within the window: never cut.
+TEST_F(DialogTest, AMessageLongerThanTheBoxGrowsItWithinTheWindow)
+{
+    const QString messages[] = {
+        QStringLiteral("A leitura dos parâmetros parou no bloco 2201: o controlador não respondeu em 1000 ms"),
+        QStringLiteral("Faltam chaves no arquivo:\npar70\npar71\npar72\npar73\npar74\npar75\npar76"),
+    };
+    for (const QString &m : messages) {
+        SCOPED_TRACE(m.toStdString());
+        QPointer<TNeoDialog> d = TNeoDialog::Show(window.get(), kTitle, m);
+        ASSERT_TRUE(d);
+        auto *box = d->findChild<QWidget *>(QStringLiteral("FRectBox"));
+        auto *msg = d->findChild<QLabel *>(QStringLiteral("FLblMsg"));
+        ASSERT_TRUE(box && msg);
+        EXPECT_GE(box->width(), TNeoDialog::kBoxWidth);
+        EXPECT_GE(box->height(), TNeoDialog::kBoxHeight);
+        EXPECT_LE(msg->heightForWidth(msg->width()), msg->height());
+        EXPECT_TRUE(box->rect().contains(msg->geometry()));
+        EXPECT_LE(msg->geometry().bottom(), okOf(d)->geometry().top());
+        EXPECT_TRUE(d->rect().contains(box->geometry()));
+        delete d;
+    }
+}
+
 TEST_F(DialogTest, ShortTitleIsShownWhole)
 {
     QPointer<TNeoDialog> d = TNeoDialog::Show(window.get(), kTitle, QStringLiteral("Dado inválido"));

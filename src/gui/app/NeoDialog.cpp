@@ -32,6 +32,8 @@ constexpr int kButtonLeft = 80;
 constexpr int kButtonTop = 10;
 constexpr int kButtonRight = 80;
 constexpr int kButtonBottom = 15;
+// A message or question that needs more room than the usual box.
+constexpr int kWideBoxWidth = 460;
 
 // Labels and button are styled by object name, so that an application-wide
 // style sheet cannot recolour them.
@@ -124,7 +126,7 @@ TNeoDialog::TNeoDialog(QWidget *parent, const QString &title, const QString &mes
 {
     if (!m_choices.isEmpty()) {
         // A question carries a longer text and a row of buttons.
-        m_boxWidth = 460;
+        m_boxWidth = kWideBoxWidth;
         m_boxHeight = 240;
     }
     setObjectName(QStringLiteral("TNeoDialog"));
@@ -157,6 +159,24 @@ void TNeoDialog::buildBox()
     if (shown != oneLine)
         m_titleLabel->setToolTip(m_title);
 
+    // The message decides the box's size: a text that does not fit the usual
+    // box widens it, then makes it taller, as far as the window allows.
+    const int messageTop = kTitleTop + kTitleHeight;
+    m_messageLabel = new QLabel(m_message, m_box);
+    m_messageLabel->setObjectName(QStringLiteral("FLblMsg"));
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->ensurePolished();
+    const int below = kButtonTop + kButtonHeight + kButtonBottom;
+    const auto needed = [&] { return m_messageLabel->heightForWidth(m_boxWidth - 2 * kMessageSide); };
+    if (messageTop + needed() + below > m_boxHeight && m_boxWidth < kWideBoxWidth)
+        m_boxWidth = kWideBoxWidth;
+    const int room = parentWidget() ? parentWidget()->height() - 40 : m_boxHeight;
+    m_boxHeight = std::max(m_boxHeight, std::min(messageTop + needed() + below, std::max(room, m_boxHeight)));
+    m_box->resize(m_boxWidth, m_boxHeight);
+    m_titleLabel->setGeometry(kTitleSide, kTitleTop, m_boxWidth - 2 * kTitleSide, kTitleHeight);
+
     const int buttonTop = m_boxHeight - kButtonBottom - kButtonHeight;
     if (m_choices.isEmpty()) {
         m_ok = new TNeoOkButton(m_box);
@@ -176,13 +196,6 @@ void TNeoDialog::buildBox()
             m_buttons << b;
         }
     }
-
-    const int messageTop = kTitleTop + kTitleHeight;
-    m_messageLabel = new QLabel(m_message, m_box);
-    m_messageLabel->setObjectName(QStringLiteral("FLblMsg"));
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setAlignment(Qt::AlignCenter);
-    m_messageLabel->setWordWrap(true);
     m_messageLabel->setGeometry(kMessageSide, messageTop, m_boxWidth - 2 * kMessageSide,
                                 buttonTop - kButtonTop - messageTop);
 }
