@@ -2,6 +2,7 @@
 #include "CliCommon.h"
 
 #include "i18n/Translation.h"
+#include "link/ReplyText.h"
 #include "settings/ConfigFile.h"
 #include "update/VersionCheck.h"
 
@@ -245,7 +246,10 @@ int main(int argc, char *argv[])
     }
     args.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("program version")});
     if (!args.parse(app.arguments())) {
-        PrintError(args.errorText());
+        // The parser's own text repeats an unknown option whole, however long.
+        const QStringList unknown = args.unknownOptionNames();
+        PrintError(unknown.isEmpty() ? args.errorText()
+                                     : QStringLiteral("unknown option %1 (see tessel --help)").arg(QuoteForMessage(unknown.first())));
         return exUsage;
     }
     const QStringList positional = args.positionalArguments();
@@ -260,7 +264,7 @@ int main(int argc, char *argv[])
     }
     const TCliCommand *command = findCommand(positional.first());
     if (!command) {
-        PrintError(QStringLiteral("unknown command '%1' (see tessel --help)").arg(positional.first()));
+        PrintError(QStringLiteral("unknown command %1 (see tessel --help)").arg(QuoteForMessage(positional.first())));
         return exUsage;
     }
     if (help) {

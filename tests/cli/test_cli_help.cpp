@@ -123,3 +123,24 @@ TEST(CliHelp, AnOptionTheCommandDoesNotTakeIsBadUsage)
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("frobnicate")));
 }
+
+TEST(CliHelp, ALongBadArgumentIsQuotedCutToOneReadableLine)
+{
+    const QString junk = QStringLiteral("\x1b[2J") + QString(100000, u'q');
+    const struct {
+        QStringList args;
+        const char *what;
+    } cases[] = {
+        {{junk}, "unknown command "},
+        {{QStringLiteral("ports"), QStringLiteral("--") + junk}, "unknown option "},
+    };
+    for (const auto &c : cases) {
+        const CliResult r = RunTessel(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tessel: ") + QLatin1String(c.what) + QStringLiteral("\"\\x1b[2Jqqq")))
+            << r.err.left(200).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("q…\""))) << r.err.left(200).toStdString();
+        EXPECT_LT(r.err.size(), 200) << r.err.left(200).toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1);
+    }
+}

@@ -241,7 +241,9 @@ TEST_F(CliParams, BadFilesAreRefusedBeforeThePortIsTouched)
         const char *detail;
     };
     const Case cases[] = {
-        {"not a number", "[Parametros]\r\npar5=lots\r\n", "par5=lots"},
+        {"not a number", "[Parametros]\r\npar5=lots\r\n", "par5=\"lots\""},
+        // Quoted cut to a readable length, not echoed whole.
+        {"huge value", "[Parametros]\r\npar5=" + QByteArray(900000, '7') + "x\r\n", "par5=\"7777777777"},
         // Cut at a line end: every line is whole, the rest of the set is missing.
         {"cut before par70", whole.left(whole.indexOf("par70=")), "[Parametros] par70..par140"},
     };
@@ -257,6 +259,7 @@ TEST_F(CliParams, BadFilesAreRefusedBeforeThePortIsTouched)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("tessel: Error loading file"))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.detail))) << r.err.toStdString();
+        EXPECT_LT(r.err.size(), 400) << r.err.left(400).toStdString();
         EXPECT_EQ(sim.recorded().size(), before);
     }
 }

@@ -148,6 +148,27 @@ TEST_F(ParameterFile, BadFilesAreRefusedAndTheStoreStaysAsItWas)
               TFileOutcome::Failed);
 }
 
+TEST_F(ParameterFile, ABadValueIsQuotedCutAndEscapedInTheMessage)
+{
+    const struct {
+        const char *name;
+        QByteArray value;
+        QString shown;
+    } cases[] = {
+        {"half a megabyte", QByteArray(500000, 'z'), u'"' + QString(40, u'z') + QStringLiteral("…\"")},
+        {"control characters", QByteArray("12\x01\x1b[2J"), QStringLiteral("\"12\\x01\\x1b[2J\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("bad.par"));
+        writeBytes(path, "[Parametros]\r\npar1=5\r\npar7=" + c.value + "\r\n");
+        TParameterFileData d;
+        QString error;
+        ASSERT_FALSE(ReadParameterFile(path, d, &error));
+        EXPECT_EQ(error, QStringLiteral("[Parametros] par7=%1 is not a number from 0 to 65535").arg(c.shown));
+    }
+}
+
 TEST_F(ParameterFile, AbsurdNameCountsStayInsideTheStore)
 {
     const QString path = dir.filePath(QStringLiteral("absurd.par"));

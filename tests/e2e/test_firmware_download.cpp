@@ -134,7 +134,7 @@ TEST_F(FirmwareDownload, EveryFailureIsOneReasonAndLeavesNoImage)
          QStringLiteral("Resposta inválida da API (o JSON não é um objeto)."), false},
         {"no url", {200, "OK", "{\"description\":\"v2\"}", 0}, {}, critical, false},
         {"plain http url", {200, "OK", "{\"url\":\"http://127.0.0.1:1/fw.bin\"}", 0}, {},
-         QStringLiteral("Endereço de download recusado (somente https): http://127.0.0.1:1/fw.bin"), false},
+         QStringLiteral("Endereço de download recusado (somente https): \"http://127.0.0.1:1/fw.bin\""), false},
         {"image missing", {200, "OK", linkTo(QStringLiteral("/fw/none.bin")), 0}, {404, "Not Found", "", 0},
          QStringLiteral("Erro no download (404): Not Found"), true},
         {"truncated image", {200, "OK", linkTo(QStringLiteral("/fw/cut.bin")), 0}, {200, "OK", MakeImage(5000), 3000},
@@ -182,7 +182,7 @@ TEST_F(FirmwareDownload, WithoutAKeyOrOverPlainHttpNothingIsAsked)
         {"no key", server.url(), QString(),
          QStringLiteral("Chave da API do serviço de firmware não configurada (TESSEL_FIRMWARE_KEY, ou FirmwareKey em config.ini).")},
         {"http service", QStringLiteral("http://127.0.0.1:%1").arg(server.port()), QString::fromLatin1(kKey),
-         QStringLiteral("Endereço do serviço de firmware recusado (somente https): http://127.0.0.1:%1").arg(server.port())},
+         QStringLiteral("Endereço do serviço de firmware recusado (somente https): \"http://127.0.0.1:%1\"").arg(server.port())},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);

@@ -1,6 +1,7 @@
 #include "CurveFile.h"
 
 #include "i18n/Translation.h"
+#include "link/ReplyText.h"
 #include "settings/IniFile.h"
 
 #include <QFileInfo>
@@ -64,7 +65,7 @@ bool ReadCurveFile(const QString &path, TCurveFileData &out, QString *error)
         bool ok = false;
         const uint v = text.toUInt(&ok, 10);
         if (!ok || v > 65535 || text.startsWith(u'+')) {
-            setError(error, QStringLiteral("[%1] %2=%3 is not a number from 0 to 65535").arg(points, k, text));
+            setError(error, QStringLiteral("[%1] %2=%3 is not a number from 0 to 65535").arg(points, k, QuoteForMessage(text)));
             return false;
         }
         d.ANsender[size_t(i)] = quint16(v);
@@ -82,7 +83,7 @@ bool ReadCurveFile(const QString &path, TCurveFileData &out, QString *error)
         else if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             d.InvBox = false;
         else {
-            setError(error, QStringLiteral("[%1] %2=%3 is not 1 or 0").arg(inverse, box, text));
+            setError(error, QStringLiteral("[%1] %2=%3 is not 1 or 0").arg(inverse, box, QuoteForMessage(text)));
             return false;
         }
     }

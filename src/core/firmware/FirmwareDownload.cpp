@@ -1,6 +1,7 @@
 #include "firmware/FirmwareDownload.h"
 
 #include "i18n/Translation.h"
+#include "link/ReplyText.h"
 #include "settings/CheckedFile.h"
 #include "settings/ConfigFile.h"
 #include "update/HttpsTrust.h"
@@ -18,6 +19,9 @@
 namespace firmwarelink {
 
 namespace {
+
+// Addresses are longer than other quoted input; beyond this they are cut.
+constexpr int kQuotedUrlChars = 100;
 
 bool IsHttps(const QString &text)
 {
@@ -54,7 +58,8 @@ QString RequestUrl(const QString &serviceUrl, QString *why)
 {
     if (!IsHttps(serviceUrl)) {
         if (why)
-            *why = Traduzir(QStringLiteral("Endereço do serviço de firmware recusado (somente https): ")) + serviceUrl;
+            *why = Traduzir(QStringLiteral("Endereço do serviço de firmware recusado (somente https): "))
+                + QuoteForMessage(serviceUrl, kQuotedUrlChars);
         return {};
     }
     QString url = serviceUrl;
@@ -188,7 +193,8 @@ void TFirmwareDownload::OnLinkReply(QNetworkReply *reply)
     // The answer is small; a body beyond any sensible answer is no answer.
     const TLinkAnswer answer = ParseLinkAnswer(reply->read(1024 * 1024));
     if (!answer.ok())
-        return Fail(Traduzir(answer.error) + answer.url);
+        return Fail(Traduzir(answer.error)
+                    + (answer.url.isEmpty() ? QString() : QuoteForMessage(answer.url, kQuotedUrlChars)));
     emit downloadStarted();
     FetchImage(answer.url);
 }

@@ -1,5 +1,6 @@
 #include "ParameterFile.h"
 
+#include "link/ReplyText.h"
 #include "settings/IniFile.h"
 
 #include <QFileInfo>
@@ -33,7 +34,7 @@ bool readWord(const TIniFile &ini, const QString &section, const QString &k, qui
     const uint v = text.toUInt(&ok, 10);
     if (!ok || v > 65535 || text.startsWith(u'+')) {
         if (error)
-            *error = QStringLiteral("[%1] %2=%3 is not a number from 0 to 65535").arg(section, k, text);
+            *error = QStringLiteral("[%1] %2=%3 is not a number from 0 to 65535").arg(section, k, QuoteForMessage(text));
         return false;
     }
     out = quint16(v);
