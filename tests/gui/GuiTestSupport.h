@@ -2,6 +2,10 @@
 
 #include "TestSupport.h"
 
+#include "app/ChangesDialog.h"
+
+#include <QPushButton>
+
 #include <QApplication>
 #include <QDir>
 #include <QSize>
@@ -57,4 +61,28 @@ inline void PrintTo(const QPointF &p, std::ostream *os)
 inline void PrintTo(const QRectF &r, std::ostream *os)
 {
     *os << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
+}
+
+// The list of what a write would change, once it is on surface; null when it
+// does not come within the time.
+inline TChangesDialog *WaitForChanges(QWidget *surface, int timeoutMs = 30000)
+{
+    TChangesDialog *shown = nullptr;
+    WaitUntil([&] {
+        for (TChangesDialog *d : surface->findChildren<TChangesDialog *>())
+            if (d->isVisible())
+                shown = d;
+        return shown != nullptr;
+    }, timeoutMs);
+    return shown;
+}
+
+// Goes on from that list (Send's, or a file's on opening); false when it never showed.
+inline bool ConfirmChanges(QWidget *surface, int timeoutMs = 30000)
+{
+    TChangesDialog *d = WaitForChanges(surface, timeoutMs);
+    if (!d)
+        return false;
+    d->proceedButton()->click();
+    return true;
 }

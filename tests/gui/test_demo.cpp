@@ -114,6 +114,7 @@ TEST_F(DemoWindow, DISABLED_ReadsAndSendsLikeARealController)
     ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 30000));
     QSignalSpy finished(&c, &TController::sendFinished);
     w.laySendClick();
+    ASSERT_TRUE(ConfirmChanges(w.surface()));
     ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 15000));
 
     // Read back from the controller: it holds what was sent.

@@ -280,6 +280,7 @@ TEST_F(NotificationsWithController, TheChosenEventsAreSentWithTheParameters)
     QTest::mouseClick(page->selectButton[3], Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 30000));
     QTest::mouseClick(w.laySend, Qt::LeftButton);
+    ASSERT_TRUE(ConfirmChanges(w.surface()));
     ASSERT_TRUE(WaitUntil([&] { return LastWrite(sim, 5105).size() == 35; }, 30000));
     const QList<int> block = LastWrite(sim, 5105);
     EXPECT_EQ(block.mid(130 - 105, 4), (QList<int>{0x7FFE, 0xFFFF, 0xFFFD, 0x0000}));

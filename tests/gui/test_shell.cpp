@@ -256,6 +256,7 @@ TEST_F(ShellWithController, ReadsTheParametersAndSendsAChange)
     w.controller().Parametro[60] = quint16(w.controller().Parametro[60] + 1);
     ASSERT_TRUE(WaitUntil([&] { return w.laySend->isEnabled(); }, 30000));
     QTest::mouseClick(w.laySend, Qt::LeftButton);
+    ASSERT_TRUE(ConfirmChanges(w.surface()));
     ASSERT_TRUE(WaitUntil([&] { return sim.recorded().join(u'\n').contains(QStringLiteral("\"start\":5055")); }, 30000));
     ASSERT_TRUE(WaitUntil([&] { return !w.laySend->isEnabled(); }, 30000));
 }

@@ -1,5 +1,7 @@
 #include "ConfigSheet.h"
 
+#include "ChangeList.h"
+
 #include "curves/Curves.h"
 #include "i18n/Translation.h"
 #include "registers/Holidays.h"
@@ -63,18 +65,8 @@ QString NameList(const char *title, const QStringList &names, int last)
 QString HolidaysSection(const TCalendar &feriado)
 {
     QString rows;
-    QStringList dates;
-    for (int i = 0; i < holidays::kMaxDates; ++i)
-        if (const quint16 d = feriado[size_t(i)])
-            dates << QStringLiteral("%1/%2")
-                         .arg(holidays::DateDay(d), 2, 10, QLatin1Char('0'))
-                         .arg(holidays::DateMonth(d), 2, 10, QLatin1Char('0'));
-    rows += Row(T("Feriados"), dates.isEmpty() ? QStringLiteral("—") : dates.join(QStringLiteral(", ")));
-    const char *const options[holidays::kOptionBits] = {TextoFixo("Não operar em Horário de Ponta nos feriados."),
-                                                        TextoFixo("Não efetuar a Partida Periódica nos feriados."),
-                                                        TextoFixo("Não operar por falha na rede nos feriados.")};
-    for (int bit = 0; bit < holidays::kOptionBits; ++bit)
-        rows += Row(T(options[bit]), holidays::Option(feriado, bit) ? T("Sim") : T("Não"));
+    for (const auto &[title, value] : HolidayValues(feriado))
+        rows += Row(title, value);
     return Heading(2, T("Feriados")) + QStringLiteral("<table>\n") + rows + QStringLiteral("</table>\n");
 }
 

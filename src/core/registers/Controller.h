@@ -212,6 +212,9 @@ public:
     // Writes the changed blocks in order; false (and sendIncompatible) when
     // the store belongs to another model or variant.
     bool SendAll();
+    // Whether Send may write now; when not, says why (sendRefused or
+    // sendIncompatible) as SendAll would.
+    bool SendAllowed();
     bool sending() const { return m_sendId != 0; }
 
     // The password of a protected controller, typed by the user.

@@ -6,7 +6,7 @@
 #include "link/ModbusMaster.h"
 #include "link/ReplyText.h"
 
-bool TController::SendAll()
+bool TController::SendAllowed()
 {
     if (!editEnabled) {
         // Read without the password: the values are only shown.
@@ -17,6 +17,13 @@ bool TController::SendAll()
         emit sendIncompatible();
         return false;
     }
+    return true;
+}
+
+bool TController::SendAll()
+{
+    if (!SendAllowed())
+        return false;
     sendEnabled = false;
     pendingBlocks = DetectChanges(Parametro, oldPar, feriado, oldFer);
     changed = pendingBlocks.changed();

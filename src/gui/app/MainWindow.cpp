@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "app/ChangesDialog.h"
 #include "app/DemoScreens.h"
 #include "app/LoadProgress.h"
 #include "app/NoControllerPanel.h"
@@ -20,6 +21,7 @@
 #include "pages/ParameterScreen.h"
 #include "pages/Pages.h"
 #include "registers/Controller.h"
+#include "registers/HeldParameters.h"
 #include "registers/ParameterFile.h"
 #include "registers/PasswordKeypad.h"
 #include "settings/ConfigFile.h"
@@ -27,6 +29,7 @@
 #include "update/VersionCheck.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -140,6 +143,14 @@ TTesselSuite::TTesselSuite(QWidget *parent, std::unique_ptr<ModbusMaster> master
                            QStringLiteral("par"));
     };
     showMessageBox = [this](const QString &message) { ShowSuiteMessage(this, message); };
+    askSaveListPath = [this](const QString &filter, const QString &extension) {
+        // "Alterações TesselC 2026-05-04.txt": what, which controller, which day.
+        QString name = Traduzir(QStringLiteral("Alterações a gravar no controlador"));
+        if (!m_controller->identity.contrModel.isEmpty())
+            name += QLatin1Char(' ') + m_controller->identity.contrModel;
+        name += QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate) + QLatin1Char('.') + extension;
+        return AskSaveFile(this, filter, name, extension);
+    };
 
     connectCore();
     // The check's answer: the offer on the home page, or straight on to the search.
@@ -1063,7 +1074,84 @@ void TTesselSuite::StartDemo(const TDemoChoice &choice)
 void TTesselSuite::laySendClick()
 {
     laySend->setEnabled(false);
-    m_controller->SendAll();
+    // View-only values or another model's file: refused before anything is read.
+    if (!m_controller->SendAllowed())
+        return;
+    FetchHeldParameters(*m_controller, this, [this](bool ok, const TParamArray &held, const QString &error) {
+        if (!ok) {
+            TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                             Traduzir(QStringLiteral("Não foi possível comparar com o controlador; nada foi enviado.")) +
+                                 QStringLiteral("\n") + error);
+            return;
+        }
+        TController &c = *m_controller;
+        const catalogue::TSet store = catalogue::SetOf(c);
+        catalogue::TSet was = store;
+        was.data.Parametro = held;
+        catalogue::TChangeList list{ControllerLine(), c.storeSource == TStoreSource::File ? c.storeFile : QString(),
+                                    QDateTime::currentDateTime(),
+                                    catalogue::WriteChanges(was, store, &c.oldFer, &c.feriado)};
+        if (list.rows.isEmpty()) {
+            TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"),
+                             Traduzir(QStringLiteral("Nada a enviar: o controlador já tem estes valores.")));
+            return;
+        }
+        ShowChanges(Traduzir(QStringLiteral("Alterações a enviar ao controlador")), list,
+                    Traduzir(QStringLiteral("Novo valor")), Traduzir(QStringLiteral("Enviar")),
+                    [this] { m_controller->SendAll(); });
+    });
+}
+
+QString TTesselSuite::ControllerLine() const
+{
+    const TController &c = *m_controller;
+    // Another model's file describes itself in the identification line, not the controller.
+    QString line = c.moduloAberto == m_link->moduloConectado ? c.idLine : QString();
+    if (!c.device_id.isEmpty())
+        line += (line.isEmpty() ? QString() : QStringLiteral(" — ")) + c.device_id;
+    return line;
+}
+
+void TTesselSuite::ShowChanges(const QString &title, const catalogue::TChangeList &list, const QString &newHeading,
+                               const QString &proceedText, const std::function<void()> &proceed)
+{
+    TChangesDialog *dialog = TChangesDialog::Show(m_surface, title, list, newHeading, proceedText, [proceed](bool go) {
+        if (go)
+            proceed();
+    });
+    dialog->askSavePath = [this](const QString &filter, const QString &extension) {
+        return askSaveListPath(filter, extension);
+    };
+}
+
+void TTesselSuite::CompareFileBeforeOpening(const TParameterFileData &data, const QString &path,
+                                            const std::function<void()> &apply)
+{
+    // Offline, or another model's file (Send refuses it): nothing to compare with.
+    if (!ControllerConnected(*m_controller) || ModuleIdentity(data.Hold.data()) != m_link->moduloConectado) {
+        apply();
+        return;
+    }
+    FetchHeldParameters(*m_controller, this, [this, data, path, apply](bool ok, const TParamArray &held, const QString &error) {
+        if (!ok) {
+            // The comparison is a help: the file opens, and the reason is said.
+            apply();
+            TNote::Show(m_surface, error);
+            return;
+        }
+        const catalogue::TSet file = catalogue::SetOf(data);
+        catalogue::TSet was = StoreIsControllersOwn(*m_controller) ? catalogue::SetOf(*m_controller) : file;
+        was.data.Parametro = held;
+        const catalogue::TChangeList list{ControllerLine(), path, QDateTime::currentDateTime(),
+                                          catalogue::WriteChanges(was, file)};
+        if (list.rows.isEmpty()) {
+            apply();
+            TNote::Show(m_surface, Traduzir(QStringLiteral("O arquivo tem os mesmos valores do controlador.")));
+            return;
+        }
+        ShowChanges(Traduzir(QStringLiteral("Arquivo comparado com o controlador")), list,
+                    Traduzir(QStringLiteral("No arquivo")), Traduzir(QStringLiteral("Abrir arquivo")), apply);
+    });
 }
 
 QString TTesselSuite::saveFilter()
@@ -1148,11 +1236,12 @@ void TTesselSuite::OpenParameterFileNow()
         showMessageBox(Traduzir(QStringLiteral("Erro ao carregar arquivo")) + QStringLiteral("\n") + error);
         return;
     }
-    const auto apply = [this, data, path] {
+    const auto applyNow = [this, data, path] {
         // Drops a read still under way: the store is the file's alone.
         pbLoadPar->hide();
         m_controller->ApplyParameterFile(data, path);
     };
+    const auto apply = [this, data, path, applyNow] { CompareFileBeforeOpening(data, path, applyNow); };
     if (data.missingKeys.isEmpty()) {
         apply();
         return;

@@ -38,6 +38,10 @@ class TUpdatePage;
 class TVersionCheck;
 enum class TReadOutcome;
 struct TDemoChoice;
+struct TParameterFileData;
+namespace catalogue {
+struct TChangeList;
+}
 
 // The suite's one window: a borderless, rounded window whose whole content
 // is laid out at the design size and scaled to fit. It presents and commands
@@ -158,6 +162,8 @@ public:
     std::function<QString(const QString &filter)> askOpenPath;
     std::function<QString(const QString &filter)> askSavePath;
     std::function<void(const QString &message)> showMessageBox;
+    // Where to keep a list of changes: the filter and extension offered.
+    std::function<QString(const QString &filter, const QString &extension)> askSaveListPath;
 
     // Routines of the shell.
     void ApplyUiScale(double factor);
@@ -238,6 +244,15 @@ private:
     // The save dialog and the write; true when the file was written.
     bool SaveStoreToFile();
     void OnKeptStoreForeign();
+    // The list of what a write would change, Send's or a file's; proceed
+    // runs when the technician goes on.
+    void ShowChanges(const QString &title, const catalogue::TChangeList &list, const QString &newHeading,
+                     const QString &proceedText, const std::function<void()> &proceed);
+    // A file of the connected controller's model is compared with what the
+    // controller holds before its values replace the pages'.
+    void CompareFileBeforeOpening(const TParameterFileData &data, const QString &path,
+                                  const std::function<void()> &apply);
+    QString ControllerLine() const;
     QRect availableArea() const;
 
     std::unique_ptr<TControllerConnection> m_link;

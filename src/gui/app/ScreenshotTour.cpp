@@ -1,6 +1,8 @@
 #include "ScreenshotTour.h"
 
 #include "MainWindow.h"
+#include "app/ChangesDialog.h"
+#include "catalogue/Catalogue.h"
 #include "demo/DemoController.h"
 #include "link/ControllerConnection.h"
 #include "monitor/TrendView.h"
@@ -9,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -126,21 +130,67 @@ void TScreenshotTour::start()
             QTimer::singleShot(kSettleMs, this, [this] {
                 if (!save(QStringLiteral("parameters.png")))
                     return fail(QStringLiteral("parameters"));
-                // Monitoring on the generator view, once the live values have come in
-                // and the gauges have settled; then the engine view.
-                m_window.LayMonClick();
-                m_window.EnterView(2);
-                QTimer::singleShot(kMonitorSettleMs, this, [this] {
-                    if (!save(QStringLiteral("monitoring.png")))
-                        return fail(QStringLiteral("monitoring"));
-                    m_window.EnterView(3);
-                    QTimer::singleShot(kMonitorSettleMs, this, [this] {
-                        if (!save(QStringLiteral("monitoring-engine.png")))
-                            return fail(QStringLiteral("monitoring engine"));
-                        showTrends();
-                    });
-                });
+                showSearch();
             });
         });
     }, Qt::SingleShotConnection);
+}
+
+void TScreenshotTour::showSearch()
+{
+    // A word typed above the tree, the settings found, then the one chosen, marked on its page.
+    // The first word of the start attempts' title, in the language on screen.
+    TParameterScreen &screen = *m_window.parameters;
+    const catalogue::TRow *attempts = catalogue::RowOf(31, catalogue::SetOf(m_window.controller()));
+    screen.searchField->setText(attempts ? catalogue::Title(*attempts).section(QLatin1Char(' '), 0, 0) : QString());
+    QTimer::singleShot(kSettleMs, this, [this, &screen] {
+        if (!save(QStringLiteral("search.png")))
+            return fail(QStringLiteral("search"));
+        if (screen.searchResults->count() > 0)
+            screen.OpenFound(screen.searchResults->item(0));
+        QTimer::singleShot(kSettleMs, this, [this] {
+            if (!save(QStringLiteral("search-found.png")))
+                return fail(QStringLiteral("search found"));
+            showSendPreview();
+        });
+    });
+}
+
+void TScreenshotTour::showSendPreview()
+{
+    // Two settings edited, and what Send would change listed before it writes;
+    // cancelled, and the edits taken back.
+    TController &c = m_window.controller();
+    const auto before = c.Parametro;
+    for (int k : {31, 32})
+        c.SetParametro(k, c.Parametro[k] > c.minVal[k] ? c.Parametro[k] - 1 : c.Parametro[k] + 1);
+    m_window.laySendClick();
+    QTimer::singleShot(kSettleMs, this, [this, before] {
+        const bool ok = save(QStringLiteral("send-preview.png"));
+        if (auto *list = m_window.surface()->findChild<TChangesDialog *>())
+            list->cancelButton()->click();
+        for (int k : {31, 32})
+            m_window.controller().SetParametro(k, before[size_t(k)]);
+        if (!ok)
+            return fail(QStringLiteral("send preview"));
+        showMonitoring();
+    });
+}
+
+void TScreenshotTour::showMonitoring()
+{
+    // Monitoring on the generator view, once the live values have come in
+    // and the gauges have settled; then the engine view.
+    m_window.LayMonClick();
+    m_window.EnterView(2);
+    QTimer::singleShot(kMonitorSettleMs, this, [this] {
+        if (!save(QStringLiteral("monitoring.png")))
+            return fail(QStringLiteral("monitoring"));
+        m_window.EnterView(3);
+        QTimer::singleShot(kMonitorSettleMs, this, [this] {
+            if (!save(QStringLiteral("monitoring-engine.png")))
+                return fail(QStringLiteral("monitoring engine"));
+            showTrends();
+        });
+    });
 }

@@ -26,6 +26,13 @@ QTreeWidget::item { height: 28px; }
 QTreeWidget::item:hover { background: #1C1D21; }
 QTreeWidget::item:selected { background: #15393D; color: #00FFFF; }
 QTreeWidget::item:disabled { color: #4A4D55; }
+QLineEdit#searchField { background: #16171B; color: #E6E6E6; border: none; border-bottom: 1px solid #2D323E;
+                        border-right: 1px solid #232429; padding: 7px 8px; font-size: 14px; }
+QLineEdit#searchField:focus { border-bottom: 1px solid #00FFFF; }
+QListWidget#searchResults { border: none; border-right: 1px solid #232429; border-radius: 0; font-size: 13px; padding-top: 4px; }
+QListWidget#searchResults::item { padding: 5px 8px; border-bottom: 1px solid #1C1D21; }
+QListWidget#searchResults::item:hover { background: #1C1D21; }
+QListWidget#searchResults::item:selected { background: #15393D; color: #00FFFF; }
 QLineEdit#Titulo { background: transparent; color: #FFFFFF; font-size: 20px; font-weight: bold; }
 QScrollArea, QWidget#pageContent { background: transparent; }
 QScrollBar:vertical { background: #101012; width: 10px; margin: 0; }

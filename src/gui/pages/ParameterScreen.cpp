@@ -1,11 +1,13 @@
 #include "ParameterScreen.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/Search.h"
 
 #include "app/ShellWidgets.h"
 #include "app/TextRegistry.h"
 #include "i18n/Translation.h"
 #include "registers/Controller.h"
+#include "widgets/ParamFrame.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -64,14 +67,44 @@ TParameterScreen::TParameterScreen(TController &controller, TTextRegistry &texts
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto *tree = new TNavTree(this);
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("treeColumn"));
+    left->setFixedWidth(kTreeWidth);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(0);
+    searchField = new QLineEdit(left);
+    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField->setClearButtonEnabled(true);
+    m_texts.custom(searchField, TextoFixo("Buscar parâmetro..."),
+                   [this](const QString &t) { searchField->setPlaceholderText(t); });
+    leftColumn->addWidget(searchField);
+
+    auto *tree = new TNavTree(left);
     TreeView1 = tree;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setFixedWidth(kTreeWidth);
     TreeView1->setHeaderHidden(true);
     TreeView1->setIndentation(16);
     TreeView1->setFocusPolicy(Qt::StrongFocus);
-    row->addWidget(TreeView1);
+    leftColumn->addWidget(TreeView1, 1);
+
+    searchResults = new QListWidget(left);
+    searchResults->setObjectName(QStringLiteral("searchResults"));
+    searchResults->setWordWrap(true);
+    searchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    searchResults->hide();
+    leftColumn->addWidget(searchResults, 1);
+    row->addWidget(left);
+
+    connect(searchField, &QLineEdit::textChanged, this, &TParameterScreen::Search);
+    // Enter takes the first setting found; the arrow down walks the list.
+    connect(searchField, &QLineEdit::returnPressed, this, [this] {
+        if (searchResults->isVisible() && searchResults->count() > 0)
+            OpenFound(searchResults->item(0));
+    });
+    searchField->installEventFilter(this);
+    connect(searchResults, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { OpenFound(item); });
+    connect(searchResults, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { OpenFound(item); });
 
     tabParam = new QStackedWidget(this);
     tabParam->setObjectName(QStringLiteral("tabParam"));
@@ -250,6 +283,8 @@ void TParameterScreen::OpenEntry(const QString &name)
 
 void TParameterScreen::Retranslate()
 {
+    if (!searchField->text().trimmed().isEmpty())
+        Search(searchField->text());
     // Built pages take their texts when built: the page on screen is built
     // again, where it was scrolled to. Static pages follow the language pass.
     if (tabParam->currentWidget() != tabDinamic || m_openEntry.isEmpty())
@@ -258,6 +293,72 @@ void TParameterScreen::Retranslate()
     OpenEntry(m_openEntry);
     if (scroll)
         scroll->verticalScrollBar()->setValue(at);
+}
+
+bool TParameterScreen::EntryOffered(const QString &name) const
+{
+    for (const QTreeWidgetItem *item = m_items.value(name); item; item = item->parent())
+        if (item->isHidden() || item->isDisabled())
+            return false;
+    return m_items.contains(name);
+}
+
+void TParameterScreen::Search(const QString &typed)
+{
+    searchResults->clear();
+    const bool searching = !typed.trimmed().isEmpty();
+    searchResults->setVisible(searching);
+    TreeView1->setVisible(!searching);
+    if (!searching)
+        return;
+    for (const catalogue::TFound &f : catalogue::FindRows(typed, catalogue::SetOf(m_controller))) {
+        if (!EntryOffered(f.row->entry))
+            continue;
+        auto *item = new QListWidgetItem(f.title + QStringLiteral("\n") + f.page, searchResults);
+        item->setData(Qt::UserRole, f.row->entry);
+        item->setData(Qt::UserRole + 1, f.row->index);
+        item->setData(Qt::UserRole + 2, f.title);
+        item->setToolTip(f.page + QStringLiteral(" › ") + f.title);
+    }
+    if (searchResults->count() == 0) {
+        auto *none = new QListWidgetItem(Traduzir(QStringLiteral("Nenhum parâmetro encontrado")), searchResults);
+        none->setFlags(Qt::NoItemFlags);
+    }
+}
+
+void TParameterScreen::OpenFound(const QListWidgetItem *item)
+{
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    const QString entry = item->data(Qt::UserRole).toString();
+    const int index = item->data(Qt::UserRole + 1).toInt();
+    const QString title = item->data(Qt::UserRole + 2).toString();
+    searchField->clear();
+    OpenEntry(entry);
+    // The widget of the row: its word, and its title where a word has several.
+    TParamFrame *found = nullptr;
+    if (QWidget *content = scroll ? scroll->widget() : nullptr) {
+        for (TParamFrame *frame : content->findChildren<TParamFrame *>()) {
+            if (frame->Parameter() != index)
+                continue;
+            if (!found || frame->Title().simplified() == title)
+                found = frame;
+            if (frame->Title().simplified() == title)
+                break;
+        }
+    }
+    m_highlighted = found;
+    if (!found)
+        return;
+    found->setHighlighted(true);
+    found->setFocus(Qt::OtherFocusReason);
+    // Once the page is fitted, the widget is scrolled into view.
+    QTimer::singleShot(0, this, [this] {
+        if (scroll && m_highlighted)
+            scroll->ensureWidgetVisible(m_highlighted, 0, 40);
+    });
+    if (scroll)
+        scroll->ensureWidgetVisible(found, 0, 40);
 }
 
 void TParameterScreen::ShowLandingPage()
@@ -356,6 +457,18 @@ int TParameterScreen::WheelStep(int delta)
 
 bool TParameterScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == searchField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down && searchResults->isVisible() && searchResults->count() > 0) {
+            searchResults->setFocus(Qt::TabFocusReason);
+            searchResults->setCurrentRow(0);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            searchField->clear();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Resize && watched == LayDinamic) {
         layoutPanel();
         FitPanelToContent();

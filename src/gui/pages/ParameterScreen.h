@@ -9,6 +9,8 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QScrollArea;
 class QStackedWidget;
 class QTreeWidget;
@@ -27,6 +29,10 @@ public:
     TParameterScreen(TController &controller, TTextRegistry &texts, QWidget *parent = nullptr);
 
     QTreeWidget *TreeView1 = nullptr;
+    // Above the tree: a part of a setting's title; while it holds text, the
+    // settings found take the tree's place.
+    QLineEdit *searchField = nullptr;
+    QListWidget *searchResults = nullptr;
     QStackedWidget *tabParam = nullptr;
     QWidget *TabPar0 = nullptr;
     QWidget *tabDinamic = nullptr;
@@ -75,6 +81,14 @@ public:
     // After a language change: the built page on screen shows the new language.
     void Retranslate();
 
+    // Lists the settings of the open store whose title (in the language in
+    // use) holds the text, each with its page; an empty text shows the tree.
+    void Search(const QString &typed);
+    // Opens the setting's page and marks its widget; the tree comes back.
+    void OpenFound(const QListWidgetItem *item);
+    // The widget a search led to, on the page on screen; null when none.
+    QWidget *highlighted() const { return m_highlighted; }
+
     // The tree follows the identification and the store's owner.
     void ApplyFeatures(const TFeatureSet &features);
     void SetModuloText(const QString &text);
@@ -108,4 +122,7 @@ private:
     bool m_scrollBars = false;
     int m_pageHeight = 0;
     QString m_openEntry;
+    QPointer<QWidget> m_highlighted;
+    // Whether the tree offers the entry now (shown, enabled, groups open to it).
+    bool EntryOffered(const QString &name) const;
 };

@@ -100,4 +100,15 @@ void TParamFrame::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(m_background);
     p.drawRoundedRect(QRectF(panelRect()), paramlook::kRadius, paramlook::kRadius);
+    if (m_highlighted) {
+        p.setPen(QPen(QColor::fromRgba(paramlook::kAqua), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(panelRect()).adjusted(1, 1, -1, -1), paramlook::kRadius, paramlook::kRadius);
+    }
+}
+
+void TParamFrame::setHighlighted(bool on)
+{
+    m_highlighted = on;
+    update();
 }

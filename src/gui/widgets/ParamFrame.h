@@ -57,6 +57,10 @@ public:
     QColor BackgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &c);
 
+    // Marked with an aqua outline: the setting a search led to.
+    bool Highlighted() const { return m_highlighted; }
+    void setHighlighted(bool on);
+
     // The panel inside the outer margins.
     QRect panelRect() const;
     QLabel *titleLabel() const { return m_titleLabel; }
@@ -75,6 +79,7 @@ private:
     int m_parameter = 0;
     int m_tag = 0;
     QColor m_background{paramlook::kPanel};
+    bool m_highlighted = false;
     QLabel *m_titleLabel;
     QVBoxLayout *m_body;
 };
