@@ -405,7 +405,15 @@ void TTesselSuite::buildMonitoring()
     TabGMG->setObjectName(QStringLiteral("TabGMG"));
     TabMotor->setObjectName(QStringLiteral("TabMotor"));
     TabTrend = new TTrendView(*m_trends, texts);
-    TabTrend->askSavePath = [this](const QString &filter) { return askSavePath(filter); };
+    // A recording is a CSV named after the trends and the day, not a parameter file.
+    TabTrend->askSavePath = [this](const QString &filter) {
+        const QString model = m_controller->identity.contrModel;
+        const QString name = QStringLiteral("%1 %2 %3.csv")
+                                 .arg(Traduzir(QStringLiteral("Tendências")), model,
+                                      QDate::currentDate().toString(Qt::ISODate))
+                                 .simplified();
+        return AskSaveFile(this, filter, name, QStringLiteral("csv"));
+    };
     TabTrend->showMessage = [this](const QString &message) {
         TNeoDialog::Show(m_surface, QStringLiteral("Tessel Suite"), message);
     };
