@@ -198,6 +198,8 @@ bool TDemoController::Start(const TDemoChoice &choice, QString *error)
         return false;
     const std::unique_ptr<TDemoLine> previous = std::exchange(m_line, std::move(line));
     m_choice = chosen;
+    static quint32 lastSession = 0;
+    m_link.demoSession = ++lastSession;
     // Whatever link was open (a real controller's, or an earlier demo's) gives
     // way before the controller behind it goes.
     m_link.SwitchTo(m_line->Port());
@@ -252,6 +254,7 @@ void TDemoController::End()
 {
     m_watchTimer.stop();
     m_watch.Abort();
+    m_link.demoSession = 0;
     m_link.SwitchTo(QString());
     // The link has let go of the port before the controller behind it goes.
     m_line->Stop();

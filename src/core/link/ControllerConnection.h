@@ -60,6 +60,10 @@ public:
     int writeFrom = kNoWrite;
     // A pop-up page is shown: the watchdog is held and nothing is polled.
     bool popupShown = false;
+    // Non-zero while the link points at a demo controller, a new number for
+    // each demo started: a switch to or from a demo is never a controller
+    // coming back.
+    quint32 demoSession = 0;
 
     TLinkPhase phase() const { return m_phase; }
     QString portName() const { return m_master->port(); }

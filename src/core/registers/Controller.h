@@ -368,6 +368,7 @@ private:
         std::array<quint16, hold::kSize> Hold{};
         TParamArray Parametro{};
         TCalendar feriado{};
+        quint32 demoSession = 0; // the link's demo number when the store was kept
     } m_kept;
     struct TStoreBeforeRead {
         bool valid = false;
@@ -388,4 +389,6 @@ private:
         TParamArray cleanPar{};
         TCalendar cleanFer{};
     } m_beforeRead;
+    // The link's demo number when the controller shown was identified.
+    quint32 m_identifiedSession = 0;
 };

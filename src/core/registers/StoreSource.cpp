@@ -150,6 +150,7 @@ void TController::OnLinkLost()
     if (storeSource != TStoreSource::Controller || !loaded)
         return;
     m_kept.valid = true;
+    m_kept.demoSession = m_identifiedSession;
     m_kept.modulo = moduloAberto;
     m_kept.deviceId = device_id;
     m_kept.Hold = Hold;
@@ -159,9 +160,13 @@ void TController::OnLinkLost()
 
 void TController::OnIdentificationComplete()
 {
+    m_identifiedSession = m_link.demoSession;
     if (!m_kept.valid)
         return;
-    const bool same = m_kept.modulo == m_link.moduloConectado && m_kept.deviceId == device_id;
+    // A demo of the same model answers like the controller it stands in for,
+    // but it is another controller: so is a real one after a demo.
+    const bool same = m_kept.modulo == m_link.moduloConectado && m_kept.deviceId == device_id &&
+                      m_kept.demoSession == m_link.demoSession;
     if (!same) {
         // The kept edits are not this controller's: nothing of them may be sent.
         const bool edits = HasKeptEdits();

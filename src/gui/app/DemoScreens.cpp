@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/NeoDialog.h"
+#include "app/NoControllerPanel.h"
 #include "app/ShellWidgets.h"
 #include "demo/DemoController.h"
 #include "i18n/Translation.h"
@@ -126,13 +127,12 @@ void buildHeaderMark(TTesselSuite &w, TDemoController &demo)
 void BuildDemoScreens(TTesselSuite &w)
 {
     TDemoController &demo = w.demo();
-    w.btnDemo = new QPushButton(w.tabGuardian);
+    // Offered where the window says no controller was found, beside the port to try.
+    w.btnDemo = new QPushButton(w.noController);
     w.btnDemo->setObjectName(QStringLiteral("btnDemo"));
     w.texts.text(w.btnDemo, TextoFixo("Demo"));
     w.texts.hint(w.btnDemo, TextoFixo("Usar um controlador simulado, para treinamento"));
-    // Under the search status, above the version line.
-    if (auto *col = qobject_cast<QVBoxLayout *>(w.tabGuardian->layout()))
-        col->insertWidget(col->indexOf(w.txtVer), w.btnDemo, 0, Qt::AlignHCenter);
+    w.noController->buttons->insertWidget(w.noController->buttons->indexOf(w.noController->btnTryPort), w.btnDemo);
     QObject::connect(w.btnDemo, &QAbstractButton::clicked, &w, &TTesselSuite::btnDemoClick);
 
     buildChooser(w);
