@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/NeoDialog.h"
+#include "app/Note.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -396,3 +397,25 @@ TEST_F(DialogTest, RefusesToShowWithoutParent)
 }
 
 } // namespace
+
+// A note says its whole sentence: one line when it fits, more lines within the
+// window when it does not, never cut at the ends.
+TEST_F(DialogTest, NoteSizesToItsTextWithinTheWindow)
+{
+    const QString shortText = QStringLiteral("Saved.");
+    const QString longText = QStringLiteral("Controller reconnected: the unsent changes were kept, and this sentence "
+                                            "goes on well beyond the width of the window it is shown in, twice over.");
+    for (const QString &text : {shortText, longText}) {
+        SCOPED_TRACE(text.toStdString());
+        TNote *note = TNote::Show(window.get(), text);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(window->rect().contains(note->geometry()));
+        // Laid out at its width, the text takes no more height than the note has.
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        const int oneLine = note->fontMetrics().horizontalAdvance(text);
+        if (text == shortText)
+            EXPECT_GE(note->contentsRect().width(), oneLine);
+        else
+            EXPECT_GT(note->height(), 2 * note->fontMetrics().height());
+    }
+}
