@@ -225,8 +225,10 @@ int languageFromOption(const QString &value, bool &ok)
 
 int main(int argc, char *argv[])
 {
-    // Only the configuration sheet draws (its PDF), and never on a screen.
-    const bool draws = std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "report") == 0; });
+    // Only the configuration sheet (its PDF) and the logo (an SVG picture is
+    // drawn to be read) need the graphics side, and never on a screen.
+    const bool draws = std::any_of(argv + 1, argv + argc,
+                                   [](const char *a) { return qstrcmp(a, "report") == 0 || qstrcmp(a, "logo") == 0; });
     if (draws)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =

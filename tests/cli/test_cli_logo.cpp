@@ -104,3 +104,36 @@ TEST_F(CliLogo, RestoreWritesTheDefaultScreenCommand)
     }
     EXPECT_TRUE(writes.contains(QStringLiteral("20000=31154"))) << writes.join(u' ').toStdString();
 }
+
+// A drawing (SVG), lettering included, is taken like a photograph: drawn at
+// its own size, then cropped, reduced and sent.
+TEST_F(CliLogo, AnSvgPictureIsDrawnAndArrives)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--dark"), QStringLiteral("--set"), QStringLiteral("14007=1"),
+                           QStringLiteral("--logo-image"), received()}))
+        << sim.error().toStdString();
+    const QString path = dir.filePath(QStringLiteral("mark.svg"));
+    QFile svg(path);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                             "<rect x=\"0\" y=\"0\" width=\"%3\" height=\"%2\" fill=\"#ff0000\"/>"
+                             "<rect x=\"%3\" y=\"0\" width=\"%3\" height=\"%2\" fill=\"#0000ff\"/>"
+                             // Lettering needs the fonts: red on red, left of the frame.
+                             "<text x=\"4\" y=\"40\" font-size=\"20\" fill=\"#ff0000\">Tessel</text></svg>")
+                  .arg(2 * logo::kWidth)
+                  .arg(logo::kHeight)
+                  .arg(logo::kWidth)
+                  .toUtf8());
+    svg.close();
+    const CliResult r = RunTessel({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("logo"), path,
+                                   QStringLiteral("--port"), sim.port(), QStringLiteral("--x"), QStringLiteral("171")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("progress 100%"))) << r.out.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(received()) && !ReceivedLogoBuffer(received()).isEmpty(); },
+                          10000));
+    // The frame straddles the two halves: red on the left, blue on the right.
+    const QImage got(received());
+    EXPECT_EQ(QColor(got.pixel(20, logo::kHeight / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(got.pixel(logo::kWidth - 20, logo::kHeight / 2)), QColor(Qt::blue));
+}
