@@ -2,12 +2,14 @@
 #include "app/MainWindow.h"
 #include "app/ScreenshotTour.h"
 #include "demo/DemoController.h"
+#include "i18n/Translation.h"
 #include "update/VersionCheck.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,6 +28,13 @@ void describeOptions(QCommandLineParser &args)
                     QStringLiteral("start straight into the demo controller, for training rooms: MODEL is a "
                                    "model name, optionally followed by a variant code and \"-dark\" "
                                    "(e.g. TesselE831-dark); default the first model")});
+    args.addOption({QStringLiteral("full-tour"),
+                    QStringLiteral("with --screenshots: every page, the dialogs and the firmware page, in each "
+                                   "language of LANGS (pt,en,es) at each scale of SCALES (0,1,2)"),
+                    QStringLiteral("LANGS[/SCALES]")});
+    args.addOption({QStringLiteral("no-controller-tour"),
+                    QStringLiteral("with --screenshots: only the home page once the search has gone on without "
+                                   "a controller, and the demo it offers")});
     args.addPositionalArgument(QStringLiteral("MODEL"), QStringLiteral("the demo's model, with --demo"),
                                QStringLiteral("[MODEL]"));
     args.addHelpOption();
@@ -84,7 +93,19 @@ int main(int argc, char *argv[])
     if (demo)
         window.StartDemo(*demo);
     if (args.isSet(QStringLiteral("screenshots"))) {
-        auto *tour = new TScreenshotTour(window, args.value(QStringLiteral("screenshots")), &window);
+        TScreenshotTour::TOptions options;
+        if (args.isSet(QStringLiteral("full-tour"))) {
+            options.full = true;
+            const QStringList parts = args.value(QStringLiteral("full-tour")).split(QLatin1Char('/'));
+            for (const QString &l : parts.value(0).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.languages << (l == QLatin1String("pt")   ? lgPortuguese
+                                      : l == QLatin1String("es") ? lgSpanish
+                                                                 : lgEnglish);
+            for (const QString &s : parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.scales << std::clamp(s.toInt(), 0, 2);
+        }
+        options.noController = args.isSet(QStringLiteral("no-controller-tour"));
+        auto *tour = new TScreenshotTour(window, args.value(QStringLiteral("screenshots")), options, &window);
         QObject::connect(tour, &TScreenshotTour::finished, &app,
                          [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); });
         tour->start();
