@@ -415,7 +415,16 @@ void TScreenshotTour::queueTreePages(const QString &prefix, bool wholeScreen)
             TLogoPage *logoPage = screen.findChild<TLogoPage *>();
             if (!logoPage || !w.controller().identity.blackModel)
                 continue;
-            queueStep([logoPage] { logoPage->LoadPicture(QStringLiteral(":/assets/brand.svg")); }, kPageSettleMs,
+            queueStep([logoPage] {
+                // The suite's mark, drawn wider than the logo, as a photograph would come.
+                const QString path = QDir::temp().filePath(QStringLiteral("tessel-tour-logo.png"));
+                QImage picture(720, 300, QImage::Format_RGB32);
+                picture.fill(QColor(0x10, 0x30, 0x50));
+                QPainter(&picture).drawImage(QRect(100, 0, 520, 300), QImage(QStringLiteral(":/assets/brand.svg")));
+                picture.save(path);
+                logoPage->LoadPicture(path);
+                closeModalDialog();
+            }, kPageSettleMs,
                       prefix + QStringLiteral("%1-logo-crop").arg(n++, 2, 10, QLatin1Char('0')), wholeScreen);
             queueStep([logoPage] { logoPage->btnCropClick(); }, kPageSettleMs,
                       prefix + QStringLiteral("%1-logo-preview").arg(n++, 2, 10, QLatin1Char('0')), wholeScreen);

@@ -13,7 +13,7 @@
 #include "widgets/NeoProgressBar.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -63,12 +63,15 @@ TLogoPage::TLogoPage(TParameterScreen &screen, TController &controller, TDisplay
 
     auto *col = new QVBoxLayout(m_texts.logoControls);
     col->setContentsMargins(0, 8, 0, 0);
-    auto *row = new QHBoxLayout;
+    // Two rows: the three captions side by side are wider than the display
+    // they sit under, in every language.
+    auto *row = new QGridLayout;
     btnLoadImage = DisplayPageButton(reg, m_texts.logoControls, "btnLoadImage", TextoFixo("Abrir Imagem"));
     btnSendimage = DisplayPageButton(reg, m_texts.logoControls, "btnSendimage", TextoFixo("Enviar Imagem"));
     Button19 = DisplayPageButton(reg, m_texts.logoControls, "Button19", TextoFixo("Restaurar Tela Padrão"));
-    for (QPushButton *b : {btnLoadImage, btnSendimage, Button19})
-        row->addWidget(b);
+    row->addWidget(btnLoadImage, 0, 0);
+    row->addWidget(btnSendimage, 0, 1);
+    row->addWidget(Button19, 1, 0, 1, 2);
     col->addLayout(row);
     NeoProgressBar3 = new TNeoProgressBar(m_texts.logoControls);
     NeoProgressBar3->setObjectName(QStringLiteral("NeoProgressBar3"));
