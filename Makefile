@@ -5,7 +5,7 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 
 DEB_PACKAGES := cmake g++ make pkg-config \
-	qt6-base-dev qt6-serialport-dev qt6-serialbus-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev \
+	qt6-base-dev qt6-serialport-dev qt6-serialbus-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n \
 	libsimpleini-dev libgtest-dev googletest xvfb xauth poppler-utils openssl \
 	python3-pymodbus python3-serial python3-serial-asyncio socat mbpoll libmodbus-dev \
 	help2man dpkg-dev file desktop-file-utils appstream lintian

@@ -2,16 +2,20 @@
 
 #include "i18n/Translation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace {
 
@@ -27,10 +31,41 @@ void remember(const QString &path)
         lastFolder() = QFileInfo(path).absolutePath();
 }
 
+// Qt's own captions (Look in, File name, Save, Cancel...) in the window's
+// language, from Qt's translations where the machine has them; English
+// otherwise.
+void followWindowLanguage()
+{
+    static QTranslator *qt = nullptr;
+    static int shown = lgEnglish;
+    const int language = CurrentLanguage();
+    if (qt && language == shown)
+        return;
+    if (qt) {
+        QCoreApplication::removeTranslator(qt);
+        delete qt;
+        qt = nullptr;
+    }
+    shown = language;
+    if (language == lgEnglish)
+        return;
+    auto *translator = new QTranslator;
+    const QLocale locale(language == lgSpanish ? QLocale::Spanish : QLocale::Portuguese,
+                         language == lgSpanish ? QLocale::Spain : QLocale::Brazil);
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        qt = translator;
+    } else {
+        delete translator;
+    }
+}
+
 // Qt's own dialog, not the platform's: it takes the style sheet and behaves
 // the same on every desktop.
 void prepare(QFileDialog &dialog, QWidget *owner)
 {
+    followWindowLanguage();
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setStyleSheet(DialogStyleSheet());
     dialog.setWindowTitle(owner ? owner->windowTitle() : QString());
