@@ -8,7 +8,6 @@
 #include "widgets/NeoProgressBar.h"
 
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QLabel>
@@ -53,7 +52,6 @@ TFirmwarePage::TFirmwarePage(TController &controller, TTextRegistry &texts, QWid
     layOpenCloud = new QPushButton(this);
     layOpenCloud->setObjectName(QStringLiteral("layOpenCloud"));
     texts.text(layOpenCloud, TextoFixo("Baixar a última versão"));
-    layOpenCloud->setGraphicsEffect(new QGraphicsOpacityEffect(layOpenCloud));
     layOpenBin = new QPushButton(this);
     layOpenBin->setObjectName(QStringLiteral("layOpenBin"));
     texts.text(layOpenBin, TextoFixo("Abrir arquivo"));
@@ -130,9 +128,8 @@ void TFirmwarePage::Open()
 
 void TFirmwarePage::SetCloudButtonDimmed(bool dimmed)
 {
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(layOpenCloud->graphicsEffect()))
-        effect->setOpacity(dimmed ? 0.7 : 1.0);
-    // One request at a time.
+    // One request at a time. Dimmed by the style of a disabled button: a
+    // graphics effect on a button in the window's scaled scene left it unpainted.
     layOpenCloud->setEnabled(!dimmed);
 }
 
