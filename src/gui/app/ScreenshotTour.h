@@ -13,8 +13,9 @@ class TTesselSuite;
 // Walks the window through its screens against whatever controller answers
 // and saves a PNG of each into a folder, for anyone who wants to look at the
 // suite without using it. The short tour (the default) shows the waiting
-// screen, home, one parameter page, monitoring and its trends, Preferences
-// and the demo controller in the language in use. The full tour shows, at
+// screen, home, one parameter page, a search for a setting, what Send would
+// change, monitoring and its trends, Preferences and the demo controller in
+// the language in use. The full tour shows, at
 // each scale and in each language asked for, every tree entry the controller
 // has (logs, curves, display and logo, network pages included), the curve
 // editor, the monitoring views and trends, the dialogs, Preferences and the
