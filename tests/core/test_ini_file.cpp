@@ -91,6 +91,9 @@ TEST(IniFile, LinesThatAreNoIniLinesAreFound)
         {"[A]\r\nb", 2},
         {"[A]\r\nb=1\r\n[B", 3},
         {"[A]\r\n=1\r\n", 2},
+        // A section without a name would take its keys out of any section.
+        {"[A]\r\n[]\r\nb=1\r\n", 2},
+        {"[A]\r\n[ ]x\r\n", 2},
         {"\xEF\xBB\xBF[A]\r\nb=1\r\n", 1},
     };
     for (const Case &c : cases) {

@@ -24,8 +24,10 @@ QStringList Content(const TIniFile &ini)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // Only text the suite takes is kept and written back: a file with a
+    // malformed line is refused by every reader.
     TIniFile first;
-    if (first.LoadData(bytes)) {
+    if (first.LoadData(bytes) && !first.FirstMalformedLine()) {
         const QByteArray saved = first.ToBytes();
         TIniFile second;
         FUZZ_CHECK(second.LoadData(saved));

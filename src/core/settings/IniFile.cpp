@@ -116,8 +116,12 @@ bool malformedLine(QByteArray line)
     line = line.trimmed();
     if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
         return false;
-    if (line.startsWith('['))
-        return !line.contains(']');
+    // A section needs a name: keys under "[]" would be taken for keys
+    // before any section, and saved as such.
+    if (line.startsWith('[')) {
+        const qsizetype close = line.indexOf(']');
+        return close < 0 || line.mid(1, close - 1).trimmed().isEmpty();
+    }
     const qsizetype eq = line.indexOf('=');
     return eq <= 0 || line.left(eq).trimmed().isEmpty();
 }
