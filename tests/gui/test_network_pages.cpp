@@ -303,6 +303,7 @@ TEST_F(NetworkPages, SnmpRepliesFillThePage)
     EXPECT_EQ(log(), QStringList{QStringLiteral("3:3240:30")});
     answerAll();
     EXPECT_EQ(snmp->edtIdentEquip->text(), QStringLiteral("Sala 1"));
+    EXPECT_EQ(snmp->edtIdentEquip->cursorPosition(), 0); // a long name shows its start
     EXPECT_EQ(snmp->EditIpServ->text(), QStringLiteral("192.168.1.10"));
     EXPECT_EQ(snmp->agentPort->value(), 1161);
     EXPECT_EQ(snmp->TrapPort->value(), 1162);

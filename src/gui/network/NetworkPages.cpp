@@ -395,10 +395,17 @@ TSnmpPage::TSnmpPage(TParameterScreen &screen, TController &, TNetworkSettings &
 
     connect(enSnmp, &QCheckBox::toggled, laySnmp, &QWidget::setEnabled);
     connect(sendSnmp, &QPushButton::clicked, this, &TSnmpPage::sendSnmpClick);
-    connect(&m_net, &TNetworkSettings::snmpIdentRead, edtIdentEquip, &QLineEdit::setText);
+    // A text read from the controller is shown from its start, whatever its length.
+    const auto fromStart = [](QLineEdit *field) {
+        return [field](const QString &text) {
+            field->setText(text);
+            field->setCursorPosition(0);
+        };
+    };
+    connect(&m_net, &TNetworkSettings::snmpIdentRead, edtIdentEquip, fromStart(edtIdentEquip));
     connect(&m_net, &TNetworkSettings::snmpServerRead, this, &TSnmpPage::showServer);
-    connect(&m_net, &TNetworkSettings::snmpReadCommunityRead, txtCommRead, &QLineEdit::setText);
-    connect(&m_net, &TNetworkSettings::snmpWriteCommunityRead, txtCommWrite, &QLineEdit::setText);
+    connect(&m_net, &TNetworkSettings::snmpReadCommunityRead, txtCommRead, fromStart(txtCommRead));
+    connect(&m_net, &TNetworkSettings::snmpWriteCommunityRead, txtCommWrite, fromStart(txtCommWrite));
 }
 
 void TSnmpPage::Open()
