@@ -114,10 +114,10 @@ TEST_F(TrendWindow, RecordingStartsAndStopsWithTheButton)
     TTesselSuite &w = *window;
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("site"));
-    w.askSavePath = [&](const QString &) { return path; };
     w.LayMonClick();
     w.btnTrend->click();
     TTrendView &view = *w.TabTrend;
+    view.askSavePath = [&](const QString &) { return path; };
     view.checks.value(QStringLiteral("genF"))->setChecked(true);
     view.checks.value(QStringLiteral("kW"))->setChecked(true);
     view.checks.value(QStringLiteral("temp"))->setChecked(true);

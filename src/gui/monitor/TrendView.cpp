@@ -140,7 +140,6 @@ TTrendView::TTrendView(TTrendRecorder &recorder, TTextRegistry &texts, QWidget *
     axisX->setTickCount(6);
     axisX->setLabelsColor(QColor(0xBF, 0xC3, 0xCC));
     axisX->setGridLineColor(QColor(0x2D, 0x32, 0x3E));
-    chart->addAxis(axisX, Qt::AlignBottom);
     chartView = new QChartView(chart, this);
     chartView->setObjectName(QStringLiteral("trendChart"));
     chartView->setRenderHint(QPainter::Antialiasing);
@@ -236,6 +235,9 @@ void TTrendView::OnChosenChanged()
         pen.setWidthF(2);
         s->setPen(pen);
         chart->addSeries(s);
+        // The time axis joins the chart with its first series: added to an empty chart it is never drawn.
+        if (!chart->axes(Qt::Horizontal).contains(axisX))
+            chart->addAxis(axisX, Qt::AlignBottom);
         s->attachAxis(axisX);
         s->attachAxis(AxisFor(QString::fromUtf8(c->unit)));
         series.insert(key, s);
