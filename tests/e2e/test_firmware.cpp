@@ -1,5 +1,6 @@
 // Firmware transfer end to end: the suite's transfer against the simulated
 // controller's two loaders on a pseudo-terminal.
+#include "LinkedController.h"
 #include "TestSupport.h"
 
 #include "firmware/FirmwareTransfer.h"
@@ -36,51 +37,32 @@ QByteArray MakeImage(int size, quint16 model = kModelA, quint16 generation = kGe
 }
 
 // One controller behind a simulated line, identified, with a transfer ready.
-struct Bench {
-    QTemporaryDir dir;
-    SimProcess sim;
-    std::optional<ScopedSerialPorts> ports;
-    std::unique_ptr<TControllerConnection> link;
-    std::unique_ptr<TController> controller;
+struct Bench : LinkedController {
     std::unique_ptr<TFirmwareTransfer> transfer;
-    int identified = 0;
-    int lost = 0;
     QStringList log;    // "E text" / "I text" / "N text"
     QList<int> progress;
     std::optional<TFirmwareOutcome> outcome;
 
     QString received() const { return dir.filePath(QStringLiteral("received.bin")); }
 
+    // The identification chain must be complete: the loader is known then.
     bool start(const QStringList &options)
     {
-        if (!sim.start(sim.recordOption() + options + QStringList{QStringLiteral("--loader-image"), received()})) {
-            ADD_FAILURE() << sim.error().toStdString();
-            return false;
-        }
-        ports.emplace(QStringList{sim.port()});
-        link = std::make_unique<TControllerConnection>();
-        controller = std::make_unique<TController>(*link);
-        transfer = std::make_unique<TFirmwareTransfer>(*controller);
-        QObject::connect(controller.get(), &TController::identified, [this] { ++identified; });
-        QObject::connect(link.get(), &TControllerConnection::lost, [this] { ++lost; });
-        QObject::connect(transfer.get(), &TFirmwareTransfer::logLine, [this](const QString &t, bool e) {
-            log << (e ? QStringLiteral("E ") : QStringLiteral("I ")) + t;
-        });
-        QObject::connect(transfer.get(), &TFirmwareTransfer::noteLine,
-                         [this](const QString &t, bool) { log << QStringLiteral("N ") + t; });
-        QObject::connect(transfer.get(), &TFirmwareTransfer::progress, [this](int p) { progress << p; });
-        QObject::connect(transfer.get(), &TFirmwareTransfer::finished,
-                         [this](TFirmwareOutcome o) { outcome = o; });
-        link->ResetToDisconnected();
-        // The identification chain must be complete: the loader is known then.
-        bool complete = false;
-        QObject::connect(controller.get(), &TController::identificationComplete, [&complete] { complete = true; });
-        if (!WaitUntil([&] { return complete; }, 10000)) {
-            ADD_FAILURE() << "the controller was not identified";
-            return false;
-        }
-        transfer->ConfigureFirmwarePort();
-        return true;
+        const bool linked =
+            LinkedController::start(options + QStringList{QStringLiteral("--loader-image"), received()}, [this] {
+                transfer = std::make_unique<TFirmwareTransfer>(*controller);
+                QObject::connect(transfer.get(), &TFirmwareTransfer::logLine, [this](const QString &t, bool e) {
+                    log << (e ? QStringLiteral("E ") : QStringLiteral("I ")) + t;
+                });
+                QObject::connect(transfer.get(), &TFirmwareTransfer::noteLine,
+                                 [this](const QString &t, bool) { log << QStringLiteral("N ") + t; });
+                QObject::connect(transfer.get(), &TFirmwareTransfer::progress, [this](int p) { progress << p; });
+                QObject::connect(transfer.get(), &TFirmwareTransfer::finished,
+                                 [this](TFirmwareOutcome o) { outcome = o; });
+            });
+        if (linked)
+            transfer->ConfigureFirmwarePort();
+        return linked;
     }
     bool choose(const QByteArray &bytes)
     {
@@ -93,7 +75,6 @@ struct Bench {
     }
     bool waitOutcome(int ms = 20000) { return WaitUntil([this] { return outcome.has_value(); }, ms); }
     // After any transfer the search finds the controller again.
-    bool foundAgain() { return WaitUntil([this] { return identified >= 2; }, 20000); }
     QByteArray receivedBytes() const
     {
         QFile f(received());
@@ -107,13 +88,6 @@ struct Bench {
                 return true;
         }
         return false;
-    }
-    ~Bench()
-    {
-        transfer.reset();
-        controller.reset();
-        if (link)
-            link->Shutdown();
     }
 };
 

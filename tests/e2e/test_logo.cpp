@@ -1,5 +1,6 @@
 // Logo upload end to end: the suite's upload against the simulated
 // controller's logo receiver on a pseudo-terminal.
+#include "LinkedController.h"
 #include "LogoSupport.h"
 #include "TestSupport.h"
 
@@ -33,14 +34,8 @@ logo::TPixelBuffer SampleLogo()
     return logo::PreviewOf(logo::CropToLogo(picture, logo::CentredFrame(picture.width, picture.height)));
 }
 
-struct Bench {
-    QTemporaryDir dir;
-    SimProcess sim;
-    std::optional<ScopedSerialPorts> ports;
-    std::unique_ptr<TControllerConnection> link;
-    std::unique_ptr<TController> controller;
+struct Bench : LinkedController {
     std::unique_ptr<TLogoUpload> upload;
-    int identified = 0;
     QList<int> progress;
     QStringList failures;
     std::optional<TLogoOutcome> outcome;
@@ -49,26 +44,12 @@ struct Bench {
 
     bool start(const QStringList &options)
     {
-        if (!sim.start(sim.recordOption() + options + QStringList{QStringLiteral("--logo-image"), received()})) {
-            ADD_FAILURE() << sim.error().toStdString();
-            return false;
-        }
-        ports.emplace(QStringList{sim.port()});
-        link = std::make_unique<TControllerConnection>();
-        controller = std::make_unique<TController>(*link);
-        upload = std::make_unique<TLogoUpload>(*controller);
-        QObject::connect(controller.get(), &TController::identified, [this] { ++identified; });
-        QObject::connect(upload.get(), &TLogoUpload::progress, [this](int p) { progress << p; });
-        QObject::connect(upload.get(), &TLogoUpload::failed, [this](const QString &m) { failures << m; });
-        QObject::connect(upload.get(), &TLogoUpload::finished, [this](TLogoOutcome o) { outcome = o; });
-        link->ResetToDisconnected();
-        bool complete = false;
-        QObject::connect(controller.get(), &TController::identificationComplete, [&complete] { complete = true; });
-        if (!WaitUntil([&] { return complete; }, 10000)) {
-            ADD_FAILURE() << "the controller was not identified";
-            return false;
-        }
-        return true;
+        return LinkedController::start(options + QStringList{QStringLiteral("--logo-image"), received()}, [this] {
+            upload = std::make_unique<TLogoUpload>(*controller);
+            QObject::connect(upload.get(), &TLogoUpload::progress, [this](int p) { progress << p; });
+            QObject::connect(upload.get(), &TLogoUpload::failed, [this](const QString &m) { failures << m; });
+            QObject::connect(upload.get(), &TLogoUpload::finished, [this](TLogoOutcome o) { outcome = o; });
+        });
     }
     bool engineState()
     {
@@ -76,7 +57,6 @@ struct Bench {
         upload->ReadEngineState([&](bool ok) { answered = ok; });
         return WaitUntil([&] { return answered.has_value(); }, 10000) && *answered;
     }
-    bool foundAgain() { return WaitUntil([this] { return identified >= 2; }, 20000); }
     // The values written to one register, in order.
     QList<int> writesTo(int reg) const
     {
@@ -88,13 +68,6 @@ struct Bench {
                     values << v.toInt();
         }
         return values;
-    }
-    ~Bench()
-    {
-        upload.reset();
-        controller.reset();
-        if (link)
-            link->Shutdown();
     }
 };
 
