@@ -27,18 +27,6 @@ constexpr int kCaseDeadlineMs = 120000;
 const QStringList kQuickSteps = {QStringLiteral("--wait-ms"), QStringLiteral("1500"), QStringLiteral("--max-seconds"),
                                  QStringLiteral("60")};
 
-QByteArray MakeImage(int size, quint16 model = 26625, quint16 generation = 0x0102)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size - 4; ++i)
-        b[i] = char((i * 7 + 3) & 0xFF);
-    b[size - 4] = char(model >> 8);
-    b[size - 3] = char(model & 0xFF);
-    b[size - 2] = char(generation >> 8);
-    b[size - 1] = char(generation & 0xFF);
-    return b;
-}
-
 QByteArray FileBytes(const QString &path)
 {
     QFile f(path);
@@ -345,7 +333,7 @@ TEST_P(CliFaultsUpdate, UpdateSucceedsOnlyWithTheWholeImageTaken)
 {
     const bool old = GetParam();
     // Three blocks (frames) of the loader, the last one partial.
-    const QByteArray image = MakeImage(old ? 700 : 9000);
+    const QByteArray image = FirmwareImage(old ? 700 : 9000);
     const QString imagePath = dir.filePath(QStringLiteral("image.bin"));
     WriteBytes(imagePath, image);
     const QStringList loader = old ? QStringList{QStringLiteral("--loader"), QStringLiteral("old")} : QStringList{};
@@ -393,7 +381,7 @@ TEST_F(CliFaults, EveryCommandEndsWithinItsBound)
     SimProcess sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--delay-ms"), QStringLiteral("900")}));
     const QString image = dir.filePath(QStringLiteral("image.bin"));
-    WriteBytes(image, MakeImage(900));
+    WriteBytes(image, FirmwareImage(900));
     const QStringList commands[] = {
         {QStringLiteral("identify")},
         {QStringLiteral("read"), QStringLiteral("--out"), dir.filePath(QStringLiteral("x.par"))},

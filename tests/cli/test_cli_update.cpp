@@ -8,22 +8,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray MakeImage(int size, quint16 model = 26625, quint16 generation = 0x0102)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size - 4; ++i)
-        b[i] = char((i * 13 + 5) & 0xFF);
-    b[size - 4] = char(model >> 8);
-    b[size - 3] = char(model & 0xFF);
-    b[size - 2] = char(generation >> 8);
-    b[size - 1] = char(generation & 0xFF);
-    return b;
-}
-
-} // namespace
-
 class CliUpdate : public ::testing::Test {
 protected:
     void SetUp() override { EnsureTestApp(); }
@@ -54,14 +38,14 @@ TEST_F(CliUpdate, OutcomesAndExitCodes)
         QString inErr;   // part of the error line
         bool whole;      // the simulator received the whole image
     } cases[] = {
-        {"current loader", {}, MakeImage(9000), 0, QStringLiteral("progress 100%"), QString(), true},
-        {"old loader", {QStringLiteral("--loader"), QStringLiteral("old")}, MakeImage(700), 0,
+        {"current loader", {}, FirmwareImage(9000), 0, QStringLiteral("progress 100%"), QString(), true},
+        {"old loader", {QStringLiteral("--loader"), QStringLiteral("old")}, FirmwareImage(700), 0,
          QStringLiteral("progress 73%"), QString(), true},
-        {"image for another model", {}, MakeImage(900, 26627), 3, QString(),
+        {"image for another model", {}, FirmwareImage(900, 26627), 3, QString(),
          QStringLiteral("Firmware incompatible with the hardware"), false},
         {"old loader refuses the signature", {QStringLiteral("--loader"), QStringLiteral("old"), QStringLiteral("--loader-refuse")},
-         MakeImage(700), 3, QString(), QStringLiteral("Firmware refused by the controller."), false},
-        {"a block reported bad", {QStringLiteral("--loader-error"), QStringLiteral("1")}, MakeImage(5000), 1,
+         FirmwareImage(700), 3, QString(), QStringLiteral("Firmware refused by the controller."), false},
+        {"a block reported bad", {QStringLiteral("--loader-error"), QStringLiteral("1")}, FirmwareImage(5000), 1,
          QStringLiteral("Erro reportado pelo controlador: ERR:CRC"), QStringLiteral("Block write failed."), false},
     };
     for (const auto &k : cases) {
@@ -92,7 +76,7 @@ TEST_F(CliUpdate, JsonLinesEndWithTheOutcome)
 {
     SimProcess sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--loader-image"), dir.filePath(QStringLiteral("received.bin"))}));
-    const CliResult r = RunTessel({QStringLiteral("update"), write(MakeImage(4100)), QStringLiteral("--port"), sim.port(),
+    const CliResult r = RunTessel({QStringLiteral("update"), write(FirmwareImage(4100)), QStringLiteral("--port"), sim.port(),
                                    QStringLiteral("--json")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split(u'\n');

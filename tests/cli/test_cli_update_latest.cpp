@@ -10,21 +10,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray MakeImage(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size - 4; ++i)
-        b[i] = char((i * 11 + 1) & 0xFF);
-    const char trailer[4] = {char(26625 >> 8), char(26625 & 0xFF), 0x01, 0x02};
-    for (int i = 0; i < 4; ++i)
-        b[size - 4 + i] = trailer[i];
-    return b;
-}
-
-} // namespace
-
 class CliUpdateLatest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +29,7 @@ protected:
 
 TEST_F(CliUpdateLatest, TheServiceImageGoesToTheController)
 {
-    const QByteArray image = MakeImage(6000);
+    const QByteArray image = FirmwareImage(6000);
     server.route("/clp/get-firmware-link",
                  {200, "OK", QJsonDocument(QJsonObject{{QStringLiteral("url"), server.url(QStringLiteral("/fw.bin"))}})
                                  .toJson(QJsonDocument::Compact),

@@ -24,18 +24,6 @@ constexpr quint16 kModelA = 26625;     // TesselA, the simulator's default
 constexpr quint16 kGeneration = 0x0102; // the simulator's loader generation
 
 // Made-up image bytes ending in the signature: model code, loader generation.
-QByteArray MakeImage(int size, quint16 model = kModelA, quint16 generation = kGeneration)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size - 4; ++i)
-        b[i] = char((i * 31 + 7) & 0xFF);
-    b[size - 4] = char(model >> 8);
-    b[size - 3] = char(model & 0xFF);
-    b[size - 2] = char(generation >> 8);
-    b[size - 1] = char(generation & 0xFF);
-    return b;
-}
-
 // One controller behind a simulated line, identified, with a transfer ready.
 struct Bench : LinkedController {
     std::unique_ptr<TFirmwareTransfer> transfer;
@@ -128,7 +116,7 @@ TEST_F(Firmware, AGoodImageReachesTheControllerWholeOverEitherLoader)
         Bench b;
         ASSERT_TRUE(b.start({QStringLiteral("--loader"), QString::fromLatin1(k.loader)}));
         EXPECT_EQ(b.controller->oldFW, k.old);
-        const QByteArray image = MakeImage(k.size);
+        const QByteArray image = FirmwareImage(k.size);
         ASSERT_TRUE(b.choose(image));
         ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
         ASSERT_TRUE(b.waitOutcome());
@@ -148,7 +136,7 @@ TEST_F(Firmware, TheCurrentLoaderDialogueIsExactlyAsSpoken)
 {
     Bench b;
     ASSERT_TRUE(b.start({}));
-    ASSERT_TRUE(b.choose(MakeImage(5000)));
+    ASSERT_TRUE(b.choose(FirmwareImage(5000)));
     ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
     ASSERT_TRUE(b.waitOutcome());
     EXPECT_EQ(b.log, (QStringList{
@@ -167,7 +155,7 @@ TEST_F(Firmware, ImagesThatDoNotFitAreRefused)
     {
         Bench b;
         ASSERT_TRUE(b.start({}));
-        ASSERT_TRUE(b.choose(MakeImage(3000, 26627)));
+        ASSERT_TRUE(b.choose(FirmwareImage(3000, 26627)));
         int dialogs = 0;
         QObject::connect(b.transfer.get(), &TFirmwareTransfer::incompatible, [&] { ++dialogs; });
         EXPECT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Incompatible);
@@ -191,7 +179,7 @@ TEST_F(Firmware, ImagesThatDoNotFitAreRefused)
     {
         Bench b;
         ASSERT_TRUE(b.start({QStringLiteral("--loader"), QStringLiteral("old"), QStringLiteral("--loader-refuse")}));
-        ASSERT_TRUE(b.choose(MakeImage(1000)));
+        ASSERT_TRUE(b.choose(FirmwareImage(1000)));
         ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
         ASSERT_TRUE(b.waitOutcome());
         EXPECT_EQ(*b.outcome, TFirmwareOutcome::Refused);
@@ -226,7 +214,7 @@ TEST_F(Firmware, ALoaderThatFallsSilentEndsTheTransferAndTheLinkComesBack)
         // finds the controller at its first try.
         ASSERT_TRUE(b.start(k.options + QStringList{QStringLiteral("--loader-quiet-ms"), QStringLiteral("800")}));
         b.transfer->setTimeouts(1500, 1500, 1500, 1500);
-        ASSERT_TRUE(b.choose(MakeImage(9000)));
+        ASSERT_TRUE(b.choose(FirmwareImage(9000)));
         ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
         ASSERT_TRUE(b.waitOutcome());
         EXPECT_EQ(*b.outcome, TFirmwareOutcome::Failed);
@@ -242,7 +230,7 @@ TEST_F(Firmware, CancelStopsTheTransferAndGivesThePortBack)
     // The second block is never acknowledged: the cancel comes during its wait.
     ASSERT_TRUE(b.start({QStringLiteral("--loader-drop"), QStringLiteral("2"), QStringLiteral("--loader-quiet-ms"),
                          QStringLiteral("800")}));
-    ASSERT_TRUE(b.choose(MakeImage(12000)));
+    ASSERT_TRUE(b.choose(FirmwareImage(12000)));
     ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
     ASSERT_TRUE(WaitUntil([&] { return b.progress.contains(34); }, 10000));
     b.transfer->btnCancelUploadClick();
@@ -263,12 +251,12 @@ TEST_F(Firmware, TheBytesCheckedAreTheBytesSent)
     // what goes out is still the image that passed the check.
     Bench b;
     ASSERT_TRUE(b.start({}));
-    const QByteArray chosen = MakeImage(5000);
+    const QByteArray chosen = FirmwareImage(5000);
     ASSERT_TRUE(b.choose(chosen));
     {
         QFile f(b.dir.filePath(QStringLiteral("image.bin")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(MakeImage(7000, 26627));
+        f.write(FirmwareImage(7000, 26627));
     }
     ASSERT_EQ(b.transfer->btnSendClick(), TFirmwareStart::Started);
     ASSERT_TRUE(b.waitOutcome());
@@ -289,7 +277,7 @@ TEST_F(Firmware, EmptyAndOversizedImagesNeverGoOut)
         EXPECT_FALSE(b.transfer->running());
         EXPECT_EQ(b.log.last(), QStringLiteral("E ") + T("Imagem de firmware vazia."));
         // One beyond what the loaders carry is not even taken in.
-        EXPECT_FALSE(b.choose(MakeImage(int(TFirmwareTransfer::kMaxImageBytes + 1))));
+        EXPECT_FALSE(b.choose(FirmwareImage(int(TFirmwareTransfer::kMaxImageBytes + 1))));
         Pump(300);
         EXPECT_FALSE(b.wroteUpdateMode());
         EXPECT_TRUE(b.link->Active()) << "the link stays as it was";

@@ -23,18 +23,6 @@ namespace {
 
 constexpr char kKey[] = "k3y0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-QByteArray MakeImage(int size, quint16 model = 26625, quint16 generation = 0x0102)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size - 4; ++i)
-        b[i] = char((i * 17 + 3) & 0xFF);
-    b[size - 4] = char(model >> 8);
-    b[size - 3] = char(model & 0xFF);
-    b[size - 2] = char(generation >> 8);
-    b[size - 1] = char(generation & 0xFF);
-    return b;
-}
-
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -87,7 +75,7 @@ protected:
 
 TEST_F(FirmwareDownload, TheServiceIsAskedForThisControllerAndItsImageArrivesWhole)
 {
-    const QByteArray image = MakeImage(70000);
+    const QByteArray image = FirmwareImage(70000);
     server.route("/clp/get-firmware-link", {200, "OK", linkTo(QStringLiteral("/fw/latest.bin")), 0});
     server.route("/fw/latest.bin", {200, "OK", image, 0});
     Fetch f(server);
@@ -137,9 +125,9 @@ TEST_F(FirmwareDownload, EveryFailureIsOneReasonAndLeavesNoImage)
          QStringLiteral("Endereço de download recusado (somente https): \"http://127.0.0.1:1/fw.bin\""), false},
         {"image missing", {200, "OK", linkTo(QStringLiteral("/fw/none.bin")), 0}, {404, "Not Found", "", 0},
          QStringLiteral("Erro no download (404): Not Found"), true},
-        {"truncated image", {200, "OK", linkTo(QStringLiteral("/fw/cut.bin")), 0}, {200, "OK", MakeImage(5000), 3000},
+        {"truncated image", {200, "OK", linkTo(QStringLiteral("/fw/cut.bin")), 0}, {200, "OK", FirmwareImage(5000), 3000},
          QString(), true},
-        {"too large", {200, "OK", linkTo(QStringLiteral("/fw/big.bin")), 0}, {200, "OK", MakeImage(9000), 0},
+        {"too large", {200, "OK", linkTo(QStringLiteral("/fw/big.bin")), 0}, {200, "OK", FirmwareImage(9000), 0},
          QStringLiteral("Arquivo de firmware maior que o limite de 8192 bytes."), true},
     };
     for (const auto &k : cases) {
@@ -215,7 +203,7 @@ TEST_F(FirmwareDownload, AnAnswerAndRequestParts)
 
 TEST_F(FirmwareDownload, TheDownloadedImageIsSentToTheController)
 {
-    const QByteArray image = MakeImage(9000, 26625, 0x0102);
+    const QByteArray image = FirmwareImage(9000, 26625, 0x0102);
     server.route("/clp/get-firmware-link", {200, "OK", linkTo(QStringLiteral("/fw/latest.bin")), 0});
     server.route("/fw/latest.bin", {200, "OK", image, 0});
 

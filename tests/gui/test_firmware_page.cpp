@@ -21,19 +21,6 @@
 namespace {
 
 // Image bytes ending in the signature the simulated TesselA expects.
-QByteArray MakeImage(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size - 4; ++i)
-        b[i] = char((i * 31 + 7) & 0xFF);
-    const quint16 model = 26625, generation = 0x0102;
-    b[size - 4] = char(model >> 8);
-    b[size - 3] = char(model & 0xFF);
-    b[size - 2] = char(generation >> 8);
-    b[size - 1] = char(generation & 0xFF);
-    return b;
-}
-
 QString T(const char *pt)
 {
     return Traduzir(QString::fromUtf8(pt));
@@ -75,7 +62,7 @@ TEST(FirmwarePage, TheOutcomeStaysOnThePage)
         const QString image = dir.filePath(QStringLiteral("image.bin"));
         QFile f(image);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(MakeImage(10000));
+        f.write(FirmwareImage(10000));
         f.close();
 
         TFirmwarePage &page = *w->firmwarePage;

@@ -21,6 +21,18 @@ void EnsureTestApp()
         new QCoreApplication(g_argc, g_argv);
 }
 
+QByteArray FirmwareImage(int size, quint16 model, quint16 generation)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size - 4; ++i)
+        b[i] = char((i * 31 + 7) & 0xFF);
+    b[size - 4] = char(model >> 8);
+    b[size - 3] = char(model & 0xFF);
+    b[size - 2] = char(generation >> 8);
+    b[size - 1] = char(generation & 0xFF);
+    return b;
+}
+
 bool WaitUntil(const std::function<bool()> &cond, int timeoutMs)
 {
     EnsureTestApp();

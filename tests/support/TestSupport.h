@@ -21,6 +21,10 @@ void EnsureTestApp();
 
 // Runs the event loop until cond() holds or timeoutMs passes; returns cond().
 bool WaitUntil(const std::function<bool()> &cond, int timeoutMs);
+
+// A firmware image of `size` bytes: a fixed pattern, then the model code and
+// the generation big-endian in its last four bytes, as the loaders check them.
+QByteArray FirmwareImage(int size, quint16 model = 26625, quint16 generation = 0x0102);
 // Runs the event loop for ms milliseconds.
 void Pump(int ms);
 
