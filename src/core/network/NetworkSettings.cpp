@@ -431,8 +431,7 @@ void TNetworkSettings::OnBlockRead(quint16 start, const TRegisterValues &values)
 
 quint32 TNetworkSettings::SendCredentials(const QString &ssid, const QString &password)
 {
-    // An empty name would leave the controller on no network at all.
-    if (!m_controller.Active() || ssid.trimmed().isEmpty())
+    if (!m_controller.Active() || !IsSendableWifiName(ssid))
         return 0;
     return m_controller.master().WriteMultipleRegisters(kWifiStart, EncodeWifiCredentials(ssid, password));
 }

@@ -64,6 +64,11 @@ TTypedText FixAddressTyping(const QString &text, int cursor);
 // as UTF-8 (what access points broadcast); a text cut at 40 bytes never
 // splits a character.
 TRegisterValues EncodeWifiCredentials(const QString &ssid, const QString &password);
+// A network name that can be sent: an empty one would leave the controller on no network at all.
+inline bool IsSendableWifiName(const QString &ssid)
+{
+    return !ssid.trimmed().isEmpty();
+}
 
 // The IP configuration block 32100 x 9.
 struct TIpSettings {

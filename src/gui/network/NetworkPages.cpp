@@ -305,8 +305,7 @@ void TWifiPage::btnScanClick()
 
 void TWifiPage::Button18Click()
 {
-    // An empty name would leave the controller on no network at all.
-    if (edtSSID->text().trimmed().isEmpty()) {
+    if (!IsSendableWifiName(edtSSID->text())) {
         Message(m_screen.window(), Traduzir(QStringLiteral("Informe o nome da rede Wi-Fi.")));
         return;
     }
